@@ -1,0 +1,55 @@
+// Headless host: a virtual clock and a script of input and dumps.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host.h"
+
+namespace pc {
+
+class HeadlessHost : public Host {
+ public:
+  // A kbhit that finds nothing lets this much machine time pass.
+  static constexpr uint64_t kIdleStepNs = 20'000;
+
+  // Parses a script; on a bad line returns null with "line N: ..." in error.
+  static std::unique_ptr<HeadlessHost> from_script(const std::string& text, std::string& error);
+
+  uint64_t now_us() override { return now_ns_ / 1000; }
+  void wait_until_us(uint64_t t) override;
+  void wait_input_until_us(uint64_t t) override;
+  void charge_ns(uint64_t ns) override { now_ns_ += ns; }
+  void idle(uint32_t) override { now_ns_ += kIdleStepNs; }
+  void poll() override;
+  void speaker(unsigned hz) override;
+  void finish(int status) override;
+
+  // Speaker changes as (machine time in us, hz), for tests.
+  const std::vector<std::pair<uint64_t, unsigned>>& speaker_log() const { return speaker_log_; }
+  void set_state_file(std::string path) { state_file_ = std::move(path); }
+  // Time of the script's end; past it the program is stopped with 124.
+  uint64_t end_us() const { return end_ns_ / 1000; }
+
+  struct Action {
+    enum Kind { Key, Extended, Move, Down, Up, Shot, Dump, Text, Palette, Quit } kind;
+    uint64_t at_ns;
+    int a = 0, b = 0;
+    std::string file;
+  };
+
+ private:
+  uint64_t next_event_ns() const;
+  void run(const Action& a);
+
+  uint64_t now_ns_ = 0;
+  uint64_t end_ns_ = 0;
+  std::vector<Action> actions_;
+  size_t next_ = 0;
+  std::vector<std::pair<uint64_t, unsigned>> speaker_log_;
+  std::string state_file_;
+};
+
+}  // namespace pc

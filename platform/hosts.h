@@ -1,0 +1,23 @@
+// Host factories, one file each.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host.h"
+
+namespace pc {
+
+struct HostOptions {
+  std::string host;
+  std::string script;      // headless
+  std::string state_file;  // headless: machine state written at exit
+  int scale = 0;           // sdl: 0 picks the largest that fits
+};
+
+// Each returns null and sets `error` when it cannot start.
+std::unique_ptr<Host> make_sdl_host(const HostOptions& o, std::string& error);
+std::unique_ptr<Host> make_terminal_host(const HostOptions& o, std::string& error);
+std::unique_ptr<Host> make_headless_host(const HostOptions& o, std::string& error);
+
+}  // namespace pc

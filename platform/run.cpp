@@ -1,0 +1,157 @@
+#include "run.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "hosts.h"
+#include "machine.h"
+
+namespace pc {
+
+namespace {
+
+struct ProgramExit {
+  int code;
+};
+
+std::string g_temp_dir;
+
+void remove_temp_dir() {
+  if (g_temp_dir.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(g_temp_dir, ec);
+  g_temp_dir.clear();
+}
+
+bool make_temp_dir(const char* program) {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + program + "-XXXXXX";
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back(0);
+  if (!mkdtemp(buf.data())) return false;
+  g_temp_dir = buf.data();
+  return true;
+}
+
+void usage(const char* program, FILE* out) {
+  std::fprintf(out,
+               "usage: %s [platform options] [--] [program arguments]\n"
+               "platform options:\n"
+               "  --host=sdl|terminal|headless  where the program runs (also PC_HOST)\n"
+               "  --scale=N                     sdl: integer window scale\n"
+               "  --script=FILE                 headless: input and dump script\n"
+               "  --state=FILE                  headless: write the machine state at exit\n"
+               "  --help                        this list\n",
+               program);
+}
+
+bool stdio_is_terminal() {
+  return isatty(0) && isatty(1);
+}
+
+}  // namespace
+
+[[noreturn]] void exit_program(int code) {
+  throw ProgramExit{code};
+}
+
+std::string temp_path(const char* name) {
+  if (g_temp_dir.empty()) make_temp_dir("pc");
+  return g_temp_dir + "/" + name;
+}
+
+std::string self_exe_path() {
+  std::error_code ec;
+  const auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : p.string();
+}
+
+int run(int argc, char** argv, const Program& program) {
+  HostOptions o;
+  std::vector<char*> rest{argv[0]};
+  bool options = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](const char* key) -> const char* {
+      const size_t n = std::strlen(key);
+      return a.compare(0, n, key) == 0 ? argv[i] + n : nullptr;
+    };
+    if (!options || a.compare(0, 2, "--") != 0) {
+      rest.push_back(argv[i]);
+    } else if (a == "--") {
+      options = false;
+    } else if (a == "--help") {
+      usage(program.name, stdout);
+      return 0;
+    } else if (const char* v = value("--host=")) {
+      o.host = v;
+    } else if (const char* v = value("--script=")) {
+      o.script = v;
+    } else if (const char* v = value("--state=")) {
+      o.state_file = v;
+    } else if (const char* v = value("--scale=")) {
+      o.scale = std::atoi(v);
+      if (o.scale < 1 || o.scale > 16) {
+        std::fprintf(stderr, "%s: --scale takes a whole number from 1 to 16\n", program.name);
+        return 2;
+      }
+    } else {
+      std::fprintf(stderr, "%s: unknown option %s (see --help)\n", program.name, a.c_str());
+      return 2;
+    }
+  }
+  if (o.host.empty()) {
+    const char* env = std::getenv("PC_HOST");
+    if (env && *env)
+      o.host = env;
+    else if (std::strcmp(program.default_host, "terminal") == 0 && stdio_is_terminal())
+      o.host = "terminal";
+    else
+      o.host = "sdl";
+  }
+
+  std::string error;
+  std::unique_ptr<Host> host;
+  if (o.host == "sdl")
+    host = make_sdl_host(o, error);
+  else if (o.host == "terminal")
+    host = make_terminal_host(o, error);
+  else if (o.host == "headless")
+    host = make_headless_host(o, error);
+  else
+    error = "unknown host '" + o.host + "' (sdl, terminal or headless)";
+  if (!host) {
+    std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
+    return 2;
+  }
+
+  reset_machine(host.get());
+  if (!make_temp_dir(program.name)) {
+    std::fprintf(stderr, "%s: cannot create a temporary directory\n", program.name);
+    return 2;
+  }
+  rest.push_back(nullptr);
+  int status = 0;
+  try {
+    status = program.main(int(rest.size() - 1), rest.data());
+  } catch (const Quit& q) {
+    status = q.status;
+  } catch (const ProgramExit& e) {
+    status = e.code;
+  }
+  machine().speaker_hz = 0;
+  host->speaker(0);
+  host->finish(status);
+  remove_temp_dir();
+  machine().host = nullptr;
+  host.reset();
+  return status;
+}
+
+}  // namespace pc
