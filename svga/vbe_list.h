@@ -23,7 +23,7 @@ class MENU : public RECT {
   vk::LIST* renode;  // back reference
 
   MENU(int16_t x1, int16_t y1, int16_t X1, int16_t Y1, const char* name);
-  explicit MENU(const char* name);  // the whole screen
+  MENU(const char* name = "");  // the whole screen
   // Keeps the rectangle, colours and caption only.
   MENU(const MENU& menu);
   MENU& operator=(const MENU&) = default;
@@ -43,7 +43,7 @@ class MENU : public RECT {
 class WMAIN : public MENU {
  public:
   WMAIN(int16_t x1, int16_t y1, int16_t X1, int16_t Y1, const char* name);
-  explicit WMAIN(const char* name);
+  WMAIN(const char* name);
   using MENU::show;
   // Frame, title bar, close button and, when MIN is nonzero, a minimise button.
   void show(uint8_t MIN);
