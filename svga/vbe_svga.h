@@ -185,7 +185,7 @@ struct VIDEOF : RECT {
   int16_t type = 1;
   std::string str;  // file name (a full temporary path is allowed)
 
-  explicit VIDEOF(const char* name = "videof.img") : str(name ? name : "") {}
+  VIDEOF(const char* name = "videof.img") : str(name ? name : "") {}
   VIDEOF(int16_t x, int16_t y, int16_t X, int16_t Y, const char* name = "videof.img")
       : RECT(x, y, X, Y), str(name ? name : "") {}
   VIDEOF(const VIDEOF&) = delete;
