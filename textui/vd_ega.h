@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "common/list_bexta.h"
 #include "platform/pc.h"
@@ -128,6 +129,9 @@ struct VIDEOF : RECT {
   void videof(int8_t TYPE);
   // Moves the area's top-left corner to (a, b), then videof(TYPE).
   void videof(int16_t a, int16_t b, int8_t TYPE);
+
+  // Path of the file the last save wrote; the destructor deletes it.
+  std::string written_;
 };
 
 struct BARCOLOR {
