@@ -23,7 +23,7 @@ TEST_F(CodeList, PushKeepsHandleOnCurrentOnceNotEmpty) {
   ASSERT_EQ(vk::pushCODE(&h, "A", 1), 1);
   ASSERT_EQ(vk::pushCODE(&h, "B2", 0), 1);
   EXPECT_EQ(h, b);
-  EXPECT_EQ(chain_texts(h), "A B B2 C");
+  ASSERT_EQ(chain_texts(h), "A B B2 C");
   EXPECT_EQ(b->prev->code, 1);
   EXPECT_EQ(b->next->code, 0);
 
