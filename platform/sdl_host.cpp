@@ -1,11 +1,397 @@
 // SDL host: a window with integer scaling, speaker audio and the mouse.
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
 #include "hosts.h"
+#include "machine.h"
+#include "pacer.h"
+#include "render.h"
+#include "sdl_keys.h"
+#include "sdl_view.h"
+#include "square_wave.h"
 
 namespace pc {
 
-std::unique_ptr<Host> make_sdl_host(const HostOptions&, std::string& error) {
-  error = "the window host is being built; use --host=headless";
-  return nullptr;
+namespace {
+
+constexpr int kBaseWidth = 640, kBaseHeight = 480;
+constexpr uint64_t kFrameUs = 1'000'000 / 60;  // at most 60 presents a second
+constexpr uint64_t kPumpUs = 1000;             // window events at most this often
+constexpr uint32_t kIdleSleepEvery = 64;       // empty kbhits in a row
+constexpr int kAudioRate = 48000;
+constexpr int16_t kVolume = 1800;  // of 32767
+
+bool env_set(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+std::string program_name() {
+  const std::string exe = self_exe_path();
+  const std::string name = std::filesystem::path(exe).filename().string();
+  return name.empty() ? "pc" : name;
+}
+
+// The size of the screen as render_frame draws it.
+void screen_size(const Machine& m, int& w, int& h) {
+  w = m.video.graphics() ? m.video.width : 640;
+  h = m.video.graphics() ? m.video.height : 400;
+}
+
+class SdlHost final : public Host {
+ public:
+  ~SdlHost() override;
+  bool open(const HostOptions& o, std::string& error);
+
+  uint64_t now_us() override { return now_ns() / 1000; }
+  void wait_until_us(uint64_t t) override { wait(t); }
+  void wait_input_until_us(uint64_t t) override { wait(t); }
+  void charge_ns(uint64_t ns) override;
+  void idle(uint32_t streak) override;
+  void poll() override;
+  void speaker(unsigned hz) override { hz_.store(hz); }
+
+ private:
+  uint64_t now_ns() const {
+    return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::steady_clock::now() - start_)
+                        .count());
+  }
+  void wait(uint64_t t);
+  bool drain_events();
+  bool handle(const SDL_Event& e);
+  void mouse_at(int x, int y);
+  void present_if_due(uint64_t now);
+  void show(bool upload);
+  void fit_window();
+  void screenshot();
+  void toggle_fullscreen();
+  void open_audio();
+  static void audio_callback(void* self, Uint8* stream, int len);
+
+  const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  bool sdl_up_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int texture_w_ = 0, texture_h_ = 0;
+  int scale_option_ = 0;
+  int base_w_ = kBaseWidth, base_h_ = kBaseHeight;  // what the window is sized for
+  std::string name_;
+
+  KeyTranslator keys_;
+  ScreenWatch watch_;
+  Frame frame_;
+  Pacer pacer_;
+  uint64_t last_pump_us_ = 0;
+  bool pumped_ = false;
+  uint64_t next_check_us_ = 0;
+  bool maybe_dirty_ = true;  // the program has run since the last look at the screen
+  bool force_present_ = false;
+  int shot_number_ = 0;
+
+  SDL_AudioDeviceID audio_ = 0;
+  std::atomic<unsigned> hz_{0};
+  std::unique_ptr<SquareWave> wave_;  // used by the audio thread only
+};
+
+SdlHost::~SdlHost() {
+  if (audio_) SDL_CloseAudioDevice(audio_);
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (sdl_up_) SDL_Quit();
+}
+
+bool SdlHost::open(const HostOptions& o, std::string& error) {
+  if (!env_set("SDL_VIDEODRIVER") && !env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY")) {
+    error =
+        "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset); "
+        "use --host=headless";
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open a window (") + SDL_GetError() + "); use --host=headless";
+    return false;
+  }
+  sdl_up_ = true;
+  scale_option_ = o.scale;
+  name_ = program_name();
+  window_ = SDL_CreateWindow(name_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             kBaseWidth, kBaseHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (window_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    error = std::string("cannot open a window (") + SDL_GetError() + "); use --host=headless";
+    return false;
+  }
+  fit_window();
+  SDL_ShowWindow(window_);
+  SDL_ShowCursor(SDL_DISABLE);
+  SDL_StartTextInput();
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderPresent(renderer_);
+  open_audio();
+  return true;
+}
+
+// Sized for base_w_ x base_h_ at --scale, or the largest scale that fits
+// the usable part of the display.
+void SdlHost::fit_window() {
+  int scale = scale_option_;
+  if (scale <= 0) {
+    SDL_Rect usable;
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    if (SDL_GetDisplayUsableBounds(display, &usable) == 0) {
+      int top = 0, left = 0, bottom = 0, right = 0;
+      SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
+      scale = fit_scale(base_w_, base_h_, usable.w - left - right, usable.h - top - bottom);
+    } else {
+      scale = 1;
+    }
+  }
+  SDL_SetWindowSize(window_, base_w_ * scale, base_h_ * scale);
+  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  force_present_ = true;
+}
+
+void SdlHost::open_audio() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no audio: run silent
+  SDL_AudioSpec want{}, have{};
+  want.freq = kAudioRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 512;
+  want.callback = audio_callback;
+  want.userdata = this;
+  audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (!audio_) return;
+  wave_ = std::make_unique<SquareWave>(have.freq, kVolume);
+  SDL_PauseAudioDevice(audio_, 0);
+}
+
+void SdlHost::audio_callback(void* self, Uint8* stream, int len) {
+  SdlHost& h = *static_cast<SdlHost*>(self);
+  h.wave_->set(h.hz_.load());
+  h.wave_->fill(reinterpret_cast<int16_t*>(stream), len / int(sizeof(int16_t)));
+}
+
+void SdlHost::charge_ns(uint64_t ns) {
+  if (const uint64_t sleep = pacer_.charge(now_ns(), ns))
+    std::this_thread::sleep_for(std::chrono::nanoseconds(sleep));
+}
+
+void SdlHost::idle(uint32_t streak) {
+  if (streak % kIdleSleepEvery == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void SdlHost::poll() {
+  maybe_dirty_ = true;
+  const uint64_t now = now_us();
+  if (!pumped_ || now - last_pump_us_ >= kPumpUs) {
+    drain_events();
+    last_pump_us_ = now;
+    pumped_ = true;
+  }
+  present_if_due(now);
+}
+
+// Sleeps until `t`, handling window events meanwhile; returns early once
+// input has reached the machine. Wakes to present when a frame is due.
+void SdlHost::wait(uint64_t t) {
+  for (;;) {
+    const uint64_t now = now_us();
+    if (now >= t) return;
+    uint64_t until = t;
+    if (maybe_dirty_ || force_present_) until = std::min(until, std::max(now, next_check_us_));
+    if (until > now) {
+      const uint64_t left = until - now;
+      SDL_Event e;
+      bool got;
+      if (left >= 1000) {
+        got = SDL_WaitEventTimeout(&e, int(std::min<uint64_t>(left / 1000, 1'000'000)));
+      } else {
+        std::this_thread::sleep_for(std::chrono::microseconds(left));
+        got = SDL_PollEvent(&e);
+      }
+      if (got) {
+        bool input = handle(e);
+        input |= drain_events();
+        last_pump_us_ = now_us();
+        pumped_ = true;
+        if (input) return;
+      }
+    }
+    present_if_due(now_us());
+  }
+}
+
+bool SdlHost::drain_events() {
+  bool input = false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) input |= handle(e);
+  return input;
+}
+
+// Feeds one event to the machine; true when it was input the program sees.
+bool SdlHost::handle(const SDL_Event& e) {
+  Machine& m = machine();
+  switch (e.type) {
+    case SDL_QUIT:
+      m.request_quit(0);
+      return true;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          m.request_quit(0);
+          return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          force_present_ = true;
+          return false;
+        default:
+          return false;
+      }
+    case SDL_KEYDOWN: {
+      const KeyAction a = keys_.key_down(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod);
+      switch (a.kind) {
+        case KeyAction::Key:
+          m.press_key(a.ascii, a.scan);
+          return true;
+        case KeyAction::Extended:
+          m.press_extended(a.scan);
+          return true;
+        case KeyAction::Screenshot:
+          if (!e.key.repeat) screenshot();
+          return false;
+        case KeyAction::Fullscreen:
+          if (!e.key.repeat) toggle_fullscreen();
+          return false;
+        case KeyAction::None:
+          return false;
+      }
+      return false;
+    }
+    case SDL_KEYUP:
+      keys_.key_up();
+      return false;
+    case SDL_TEXTINPUT: {
+      const std::vector<KeyAction> typed = keys_.text(e.text.text);
+      for (const KeyAction& a : typed) m.press_key(a.ascii, a.scan);
+      return !typed.empty();
+    }
+    case SDL_MOUSEMOTION:
+      mouse_at(e.motion.x, e.motion.y);
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const int button = e.button.button == SDL_BUTTON_LEFT     ? 0
+                         : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                         : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                : -1;
+      if (button < 0) return false;
+      mouse_at(e.button.x, e.button.y);
+      m.mouse_button(button, e.type == SDL_MOUSEBUTTONDOWN);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// A window point (in window units) to a screen pixel.
+void SdlHost::mouse_at(int x, int y) {
+  int win_w = 0, win_h = 0, out_w = 0, out_h = 0, w = 0, h = 0;
+  SDL_GetWindowSize(window_, &win_w, &win_h);
+  SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+  if (win_w <= 0 || win_h <= 0) return;
+  screen_size(machine(), w, h);
+  const ViewRect r = place_screen(w, h, out_w, out_h);
+  int sx = 0, sy = 0;
+  screen_point(r, w, h, int(int64_t(x) * out_w / win_w), int(int64_t(y) * out_h / win_h), sx, sy);
+  machine().mouse_move(int16_t(sx), int16_t(sy));
+}
+
+void SdlHost::present_if_due(uint64_t now) {
+  if (now < next_check_us_ || (!maybe_dirty_ && !force_present_)) return;
+  next_check_us_ = now + kFrameUs;
+  maybe_dirty_ = false;
+  const bool changed = watch_.changed(machine());
+  if (changed) render_frame(machine(), frame_);
+  if (changed || force_present_) show(changed);
+  force_present_ = false;
+}
+
+void SdlHost::show(bool upload) {
+  if (frame_.width <= 0 || frame_.height <= 0) return;
+  if (frame_.width > base_w_ || frame_.height > base_h_) {
+    base_w_ = std::max(base_w_, frame_.width);
+    base_h_ = std::max(base_h_, frame_.height);
+    if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) fit_window();
+  }
+  if (!texture_ || texture_w_ != frame_.width || texture_h_ != frame_.height) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                 frame_.width, frame_.height);
+    if (!texture_) return;
+    texture_w_ = frame_.width;
+    texture_h_ = frame_.height;
+    upload = true;
+  }
+  if (upload)
+    SDL_UpdateTexture(texture_, nullptr, frame_.pixels.data(),
+                      frame_.width * int(sizeof(uint32_t)));
+  int out_w = 0, out_h = 0;
+  SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+  const ViewRect r = place_screen(frame_.width, frame_.height, out_w, out_h);
+  const SDL_Rect dst{r.x, r.y, r.w, r.h};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  SDL_RenderPresent(renderer_);
+}
+
+// Ctrl+F5: the screen as NAME-NNNN.png in the current directory, never over
+// an existing file.
+void SdlHost::screenshot() {
+  Frame f;
+  render_frame(machine(), f);
+  std::error_code ec;
+  for (;;) {
+    char file[64];
+    std::snprintf(file, sizeof file, "-%04d.png", ++shot_number_);
+    const std::string path = name_ + file;
+    if (std::filesystem::exists(path, ec)) continue;
+    if (!write_png(path, f))
+      std::fprintf(stderr, "%s: cannot write %s\n", name_.c_str(), path.c_str());
+    return;
+  }
+}
+
+void SdlHost::toggle_fullscreen() {
+  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  force_present_ = true;
+}
+
+}  // namespace
+
+std::unique_ptr<Host> make_sdl_host(const HostOptions& o, std::string& error) {
+  auto h = std::make_unique<SdlHost>();
+  if (!h->open(o, error)) return nullptr;
+  return h;
 }
 
 }  // namespace pc

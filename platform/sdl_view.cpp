@@ -1,0 +1,97 @@
+#include "sdl_view.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pc {
+
+int fit_scale(int w, int h, int avail_w, int avail_h) {
+  if (w <= 0 || h <= 0) return 1;
+  return std::max(1, std::min(avail_w / w, avail_h / h));
+}
+
+ViewRect place_screen(int w, int h, int out_w, int out_h) {
+  ViewRect r;
+  if (w <= 0 || h <= 0 || out_w <= 0 || out_h <= 0) return r;
+  if (w <= out_w && h <= out_h) {
+    const int s = fit_scale(w, h, out_w, out_h);
+    r.w = w * s;
+    r.h = h * s;
+  } else if (int64_t(out_w) * h <= int64_t(out_h) * w) {
+    r.w = out_w;
+    r.h = std::max(1, int(int64_t(h) * out_w / w));
+  } else {
+    r.h = out_h;
+    r.w = std::max(1, int(int64_t(w) * out_h / h));
+  }
+  r.x = (out_w - r.w) / 2;
+  r.y = (out_h - r.h) / 2;
+  return r;
+}
+
+void screen_point(const ViewRect& r, int w, int h, int x, int y, int& sx, int& sy) {
+  // floor division, so points left of or above the picture clamp to 0
+  auto to_screen = [](int p, int origin, int shown, int size) {
+    if (shown <= 0) return 0;
+    const int64_t d = int64_t(p - origin) * size;
+    const int64_t q = d >= 0 ? d / shown : -((-d + shown - 1) / shown);
+    return int(std::clamp<int64_t>(q, 0, size - 1));
+  };
+  sx = to_screen(x, r.x, r.w, w);
+  sy = to_screen(y, r.y, r.h, h);
+}
+
+bool ScreenWatch::changed(const Machine& m) {
+  const Video& v = m.video;
+  bool diff = !valid_;
+  valid_ = true;
+  auto keep = [&diff](auto& mine, const auto& now) {
+    if (mine != now) {
+      mine = now;
+      diff = true;
+    }
+  };
+  keep(graphics_, v.graphics());
+  keep(dac_, m.dac.rgb);
+  if (v.graphics()) {
+    keep(width_, v.width);
+    keep(height_, v.height);
+    keep(bytes_per_line_, v.bytes_per_line);
+    keep(offset_, v.display_offset());
+    const size_t n = size_t(width_) * height_;
+    if (shown_.size() != n) {
+      shown_.assign(n, 0);
+      diff = true;
+    }
+    // Row by row as render_frame reads them: past the end of VRAM is 0.
+    uint8_t* dst = shown_.data();
+    uint32_t row = offset_;
+    for (int y = 0; y < height_; ++y, row += bytes_per_line_, dst += width_) {
+      const uint32_t have =
+          row < Video::kVramBytes ? std::min<uint32_t>(width_, Video::kVramBytes - row) : 0;
+      if (have && std::memcmp(dst, v.vram.data() + row, have) != 0) {
+        std::memcpy(dst, v.vram.data() + row, have);
+        diff = true;
+      }
+      if (have < width_ && std::any_of(dst + have, dst + width_, [](uint8_t b) { return b; })) {
+        std::fill(dst + have, dst + width_, 0);
+        diff = true;
+      }
+    }
+  } else {
+    const uint8_t cursor[4] = {v.cursor_row, v.cursor_col, v.cursor_start, v.cursor_end};
+    if (std::memcmp(cursor_, cursor, 4) != 0) {
+      std::memcpy(cursor_, cursor, 4);
+      diff = true;
+    }
+    keep(chargen_, v.chargen);
+    if (shown_.size() != Video::kTextBytes ||
+        std::memcmp(shown_.data(), v.text.data(), Video::kTextBytes) != 0) {
+      shown_.assign(v.text.begin(), v.text.begin() + Video::kTextBytes);
+      diff = true;
+    }
+  }
+  return diff;
+}
+
+}  // namespace pc

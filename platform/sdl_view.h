@@ -1,0 +1,48 @@
+// Where the screen goes in the window, and whether it has changed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "machine.h"
+
+namespace pc {
+
+struct ViewRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const ViewRect&) const = default;
+};
+
+// The largest whole scale at which a w x h screen fits in avail_w x
+// avail_h, at least 1.
+int fit_scale(int w, int h, int avail_w, int avail_h);
+
+// A w x h screen centred in an out_w x out_h output: at the largest whole
+// scale that fits, or shrunk keeping the aspect when not even 1 fits.
+ViewRect place_screen(int w, int h, int out_w, int out_h);
+
+// An output point as a screen pixel of a w x h screen shown at `r`,
+// clamped to the screen.
+void screen_point(const ViewRect& r, int w, int h, int x, int y, int& sx, int& sy);
+
+// A copy of everything render_frame reads, to tell whether a new frame
+// would differ from the last one.
+class ScreenWatch {
+ public:
+  // True the first time and whenever the screen would look different from
+  // the previous call's.
+  bool changed(const Machine& m);
+
+ private:
+  bool valid_ = false;
+  bool graphics_ = false;
+  uint16_t width_ = 0, height_ = 0, bytes_per_line_ = 0;
+  uint32_t offset_ = 0;
+  uint8_t cursor_[4] = {};
+  std::array<uint8_t, 768> dac_{};
+  std::array<uint8_t, 256 * 32> chargen_{};
+  std::vector<uint8_t> shown_;  // visible pixels or cells
+};
+
+}  // namespace pc

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "platform/headless.h"
+#include "platform/machine.h"
+#include "platform/sdl_view.h"
+
+namespace pc {
+namespace {
+
+TEST(View, ScaleFitsTheUsableArea) {
+  struct Case {
+    int avail_w, avail_h, want;
+  };
+  const Case cases[] = {
+      {1920, 1050, 2}, {1280, 960, 2}, {1279, 960, 1}, {1280, 959, 1},
+      {2560, 1440, 3}, {800, 400, 1},  {0, 0, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(fit_scale(640, 480, c.avail_w, c.avail_h), c.want) << c.avail_w << "x" << c.avail_h;
+}
+
+TEST(View, ScreenIsCentredAtAWholeScaleOrShrunkToFit) {
+  struct Case {
+    int w, h, out_w, out_h;
+    ViewRect want;
+  };
+  const Case cases[] = {
+      {640, 480, 1280, 960, {0, 0, 1280, 960}},
+      {640, 400, 1280, 960, {0, 80, 1280, 800}},  // text mode in a graphics-sized window
+      {640, 480, 1920, 1080, {320, 60, 1280, 960}},
+      {640, 480, 1000, 500, {180, 10, 640, 480}},  // 1.04: whole scale 1, black bars
+      {640, 480, 320, 480, {0, 120, 320, 240}},    // too narrow: shrunk, aspect kept
+      {640, 480, 1000, 300, {300, 0, 400, 300}},   // too low
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(place_screen(c.w, c.h, c.out_w, c.out_h), c.want) << c.out_w << "x" << c.out_h;
+}
+
+TEST(View, WindowPointsMapToScreenPixels) {
+  struct Case {
+    ViewRect r;
+    int w, h, x, y, want_x, want_y;
+  };
+  const Case cases[] = {
+      {{0, 80, 1280, 800}, 640, 400, 0, 80, 0, 0},
+      {{0, 80, 1280, 800}, 640, 400, 1279, 879, 639, 399},
+      {{0, 80, 1280, 800}, 640, 400, 641, 481, 320, 200},
+      {{0, 80, 1280, 800}, 640, 400, 5, 10, 2, 0},          // in the bar above
+      {{0, 80, 1280, 800}, 640, 400, 1279, 959, 639, 399},  // in the bar below
+      {{320, 60, 1280, 960}, 640, 480, 319, 59, 0, 0},      // left of and above it
+      {{0, 120, 320, 240}, 640, 480, 319, 359, 638, 478},   // shrunk
+  };
+  for (const Case& c : cases) {
+    int sx = -1, sy = -1;
+    screen_point(c.r, c.w, c.h, c.x, c.y, sx, sy);
+    EXPECT_EQ(sx, c.want_x) << c.x << "," << c.y;
+    EXPECT_EQ(sy, c.want_y) << c.x << "," << c.y;
+  }
+}
+
+class ScreenWatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string err;
+    host_ = HeadlessHost::from_script("", err);
+    reset_machine(host_.get());
+  }
+  void set_mode(uint16_t mode) {
+    Regs r;
+    r.ax = 0x4F02;
+    r.bx = mode;
+    int86(0x10, r);
+  }
+  std::unique_ptr<HeadlessHost> host_;
+};
+
+TEST_F(ScreenWatchTest, SeesEveryChangeOfWhatIsShown) {
+  struct Case {
+    const char* what;
+    uint16_t mode;
+    std::function<void(Machine&)> change;
+    bool want;
+  };
+  const uint32_t last = 640 * 479 + 639;
+  const Case cases[] = {
+      {"nothing", 0x101, [](Machine&) {}, false},
+      {"first pixel", 0x101, [](Machine& m) { m.video.vram[0] = 5; }, true},
+      {"last pixel", 0x101, [&](Machine& m) { m.video.vram[last] = 5; }, true},
+      {"below the screen", 0x101, [&](Machine& m) { m.video.vram[last + 1] = 5; }, false},
+      {"a DAC entry", 0x101, [](Machine& m) { m.dac.rgb[3 * 200 + 2] ^= 1; }, true},
+      {"display start", 0x101, [](Machine& m) { m.video.start_y = 1; }, true},
+      {"to text mode", 0x101, [](Machine& m) { video_set_mode(m, 3, true); }, true},
+      {"last cell", 0x03, [](Machine& m) { m.video.text[3999] = 0x1F; }, true},
+      {"past the cells", 0x03, [](Machine& m) { m.video.text[4000] = 'x'; }, false},
+      {"a glyph row", 0x03, [](Machine& m) { m.video.chargen['A' * 32 + 15] ^= 1; }, true},
+      {"cursor", 0x03, [](Machine& m) { m.video.cursor_col = 7; }, true},
+      {"to graphics", 0x03, [](Machine& m) { video_set_mode(m, 0x101, true); }, true},
+  };
+  for (const Case& c : cases) {
+    reset_machine(host_.get());
+    set_mode(c.mode);
+    ScreenWatch w;
+    EXPECT_TRUE(w.changed(machine())) << c.what;
+    c.change(machine());
+    EXPECT_EQ(w.changed(machine()), c.want) << c.what;
+    EXPECT_FALSE(w.changed(machine())) << c.what << ", looked at again";
+  }
+}
+
+}  // namespace
+}  // namespace pc
