@@ -13,8 +13,10 @@ std::string chain_texts(const L* h) {
   while (h->prev != nullptr) h = h->prev;
   std::string out;
   for (const L* n = h; n != nullptr; n = n->next) {
-    if (n->next != nullptr && n->next->prev != n)
-      ADD_FAILURE() << "next/prev mismatch at " << n->str;
+    if (n->next != nullptr && n->next->prev != n) {
+      ADD_FAILURE() << "next/prev mismatch after " << n->str;
+      break;
+    }
     if (!out.empty()) out += ' ';
     out += n->str;
   }

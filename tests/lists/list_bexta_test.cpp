@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -9,6 +10,7 @@
 
 #include "chain.h"
 #include "common/tcvn3.h"
+#include "platform/conv.h"
 
 namespace {
 
@@ -146,6 +148,36 @@ TEST_F(BextaList, QueueFromThirdNodeSortsTheRestOnly) {
   EXPECT_STREQ(h->str, "e");
   EXPECT_EQ(chain_texts(h), "e d a b c");
   EXPECT_EQ(scans(), "1 2 3 4 5 ");
+}
+
+TEST_F(BextaList, QueueSortsLongerListsCompletely) {
+  // Pseudo-random keys with repeats and mixed case, so that every kind of
+  // exchange (neighbours, far apart, at either end) happens.
+  uint32_t seed = 12345;
+  std::vector<std::string> texts;
+  for (int i = 0; i < 60; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const char first = char(((seed >> 16) % 2 ? 'a' : 'A') + (seed >> 8) % 5);
+    texts.push_back({first, char('a' + (seed >> 20) % 3)});
+  }
+  for (int16_t type : {1, -1, 2, -2}) {
+    SCOPED_TRACE(type);
+    seed = 99;
+    for (const std::string& t : texts) {
+      seed = seed * 1103515245u + 12345u;
+      build_coded({{t.c_str(), int16_t(seed >> 16)}});
+    }
+    bx::queueLIST(&h, type);
+    ASSERT_EQ(chain_texts(h).size(), texts.size() * 3 - 1);
+    for (bx::LIST* p = h; p->next != nullptr; p = p->next) {
+      const int by_text = pc::stricmp(p->str, p->next->str);
+      const int by_code = p->code - p->next->code;
+      const int step = type == 1 ? by_text : type == -1 ? -by_text : type == 2 ? by_code : -by_code;
+      EXPECT_LE(step, 0) << p->str << ' ' << p->code << " before " << p->next->str << ' '
+                         << p->next->code;
+    }
+    bx::freeLIST(&h);
+  }
 }
 
 TEST_F(BextaList, QueueBySignedCode) {

@@ -100,7 +100,7 @@ TYPED_TEST(SharedList, OutOfMemoryLeavesListAndHandle) {
   auto* before = this->h;
   for (int k = 1; k <= TypeParam::kAllocsPerNode; ++k) {
     fail_nothrow_alloc(k);
-    EXPECT_EQ(TypeParam::push(&this->h, "X", 0), 0) << "allocation " << k;
+    ASSERT_EQ(TypeParam::push(&this->h, "X", 0), 0) << "allocation " << k;
     fail_nothrow_alloc(0);
     EXPECT_EQ(this->h, before);
     EXPECT_EQ(chain_texts(this->h), "A B C");
