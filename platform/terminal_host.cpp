@@ -1,11 +1,390 @@
 // Terminal host: text mode on a character terminal.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
 #include "hosts.h"
+#include "machine.h"
+#include "term_host.h"
 
 namespace pc {
 
+namespace {
+
+// What the signal handlers need to give the terminal back. Only one
+// terminal host is active at a time.
+struct Restore {
+  int in = -1, out = -1;
+  struct termios saved {};
+  char leave[512] = {};
+  size_t leave_len = 0;
+  volatile sig_atomic_t active = 0;
+};
+Restore g_restore;
+volatile sig_atomic_t g_winch = 0, g_interrupt = 0, g_resume = 0;
+
+constexpr int kFatal[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kOthers[] = {SIGINT, SIGWINCH, SIGTSTP, SIGCONT};
+struct sigaction g_old[NSIG];
+
+// Async-signal-safe: write and tcsetattr only.
+void restore_now() {
+  if (!g_restore.active) return;
+  g_restore.active = 0;
+  size_t done = 0;
+  while (done < g_restore.leave_len) {
+    const ssize_t n = write(g_restore.out, g_restore.leave + done, g_restore.leave_len - done);
+    if (n > 0) {
+      done += size_t(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  tcsetattr(g_restore.in, TCSANOW, &g_restore.saved);
+}
+
+extern "C" void on_fatal(int sig) {
+  const int saved_errno = errno;
+  restore_now();
+  sigaction(sig, &g_old[sig], nullptr);
+  raise(sig);  // delivered once this handler returns
+  errno = saved_errno;
+}
+
+extern "C" void on_interrupt(int sig) {
+  if (g_interrupt) {  // the first one was not taken up: stop now
+    restore_now();
+    sigaction(sig, &g_old[sig], nullptr);
+    raise(sig);
+    return;
+  }
+  g_interrupt = 1;
+}
+
+extern "C" void on_winch(int) {
+  g_winch = 1;
+}
+
+extern "C" void on_stop(int) {
+  const int saved_errno = errno;
+  restore_now();
+  raise(SIGSTOP);
+  g_resume = 1;
+  errno = saved_errno;
+}
+
+extern "C" void on_cont(int) {
+  g_resume = 1;
+}
+
+void install(int sig, void (*handler)(int)) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no SA_RESTART: a signal ends the wait in ppoll
+  sigaction(sig, &sa, &g_old[sig]);
+}
+
+uint64_t monotonic_ns() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return uint64_t(ts.tv_sec) * 1'000'000'000u + uint64_t(ts.tv_nsec);
+}
+
+struct termios raw_mode(const struct termios& t) {
+  struct termios r = t;
+  r.c_iflag &= ~tcflag_t(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+  r.c_oflag &= ~tcflag_t(OPOST);
+  r.c_lflag &= ~tcflag_t(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  r.c_cflag &= ~tcflag_t(CSIZE | PARENB);
+  r.c_cflag |= CS8;
+  r.c_cc[VMIN] = 0;  // reads return at once
+  r.c_cc[VTIME] = 0;
+  return r;
+}
+
+TermColours colours_of(const TermInfo& info) {
+  return info.colours >= 16 ? TermColours::Sixteen : TermColours::Eight;
+}
+
+// Autowrap off while the host draws, so the last column never scrolls.
+constexpr const char* kWrapOff = "\x1b[?7l";
+constexpr const char* kWrapOn = "\x1b[?7h";
+
+std::string enter_sequence(const TermInfo& info) {
+  return info.enter_screen + kWrapOff + info.hide_cursor + "\x1b[0m\x1b[H\x1b[2J";
+}
+
+std::string leave_sequence(const TermInfo& info) {
+  std::string s = "\x1b[0m";
+  // Without an alternate screen the program's last screen would stay.
+  if (info.leave_screen.empty()) s += "\x1b[H\x1b[2J";
+  return s + kWrapOn + info.show_cursor + info.leave_screen;
+}
+
+}  // namespace
+
+TerminalHost::TerminalHost(int in_fd, int out_fd, const TermInfo& info)
+    : in_(in_fd),
+      out_(out_fd),
+      info_(info),
+      screen_(colours_of(info), {info.hide_cursor, info.show_cursor}) {
+  for (const auto& [seq, key] : info_.keys) keys_.add_sequence(seq, key);
+  start_ns_ = monotonic_ns();
+}
+
+TerminalHost::~TerminalHost() {
+  stop();
+}
+
+bool TerminalHost::start(std::string& error) {
+  if (active_) return true;
+  if (g_restore.active) {
+    error = "another terminal host is running";
+    return false;
+  }
+  if (tcgetattr(in_, &saved_) != 0) {
+    error = "the terminal host needs a terminal (" + std::string(std::strerror(errno)) + ")";
+    return false;
+  }
+  const struct termios raw = raw_mode(saved_);
+  if (tcsetattr(in_, TCSANOW, &raw) != 0) {
+    error = "cannot put the terminal into raw mode (" + std::string(std::strerror(errno)) + ")";
+    return false;
+  }
+  const std::string leave = leave_sequence(info_);
+  g_restore.in = in_;
+  g_restore.out = out_;
+  g_restore.saved = saved_;
+  g_restore.leave_len = std::min(leave.size(), sizeof g_restore.leave);
+  std::memcpy(g_restore.leave, leave.data(), g_restore.leave_len);
+  g_winch = 0;
+  g_interrupt = 0;
+  g_resume = 0;
+  g_restore.active = 1;
+  for (int sig : kFatal) install(sig, on_fatal);
+  install(SIGINT, on_interrupt);
+  install(SIGWINCH, on_winch);
+  install(SIGTSTP, on_stop);
+  install(SIGCONT, on_cont);
+  active_ = true;
+
+  write_out(enter_sequence(info_));
+  query_size();
+  screen_.invalidate();
+  shown_ = Shown::Screen;
+  next_frame_us_ = 0;
+  return true;
+}
+
+void TerminalHost::stop() {
+  if (!active_) return;
+  active_ = false;
+  if (g_restore.active) {
+    g_restore.active = 0;
+    write_out(leave_sequence(info_));
+    tcsetattr(in_, TCSADRAIN, &saved_);
+  }
+  for (int sig : kFatal) sigaction(sig, &g_old[sig], nullptr);
+  for (int sig : kOthers) sigaction(sig, &g_old[sig], nullptr);
+}
+
+uint64_t TerminalHost::now_us() {
+  return (monotonic_ns() - start_ns_) / 1000;
+}
+
+void TerminalHost::query_size() {
+  struct winsize ws {};
+  if (ioctl(out_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    cols_ = ws.ws_col;
+    rows_ = ws.ws_row;
+  } else {
+    cols_ = kMinCols;
+    rows_ = kMinRows;
+  }
+}
+
+void TerminalHost::write_out(const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(out_, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += size_t(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd p{out_, POLLOUT, 0};
+      ::poll(&p, 1, 100);
+    } else {
+      return;  // the terminal is gone
+    }
+  }
+}
+
+void TerminalHost::handle_signals() {
+  Machine& m = machine();
+  if (g_interrupt) {
+    g_interrupt = 0;
+    m.request_quit(0);
+  }
+  if (g_resume) {
+    g_resume = 0;
+    const struct termios raw = raw_mode(saved_);
+    tcsetattr(in_, TCSANOW, &raw);
+    g_restore.active = 1;
+    write_out(enter_sequence(info_));
+    g_winch = 1;
+  }
+  if (g_winch) {
+    g_winch = 0;
+    query_size();
+    screen_.invalidate();
+    shown_ = Shown::Screen;
+    next_frame_us_ = 0;  // show the new size at once
+  }
+}
+
+void TerminalHost::read_input() {
+  if (!input_open_) return;
+  char buf[512];
+  for (;;) {
+    const ssize_t n = read(in_, buf, sizeof buf);
+    if (n > 0) {
+      keys_.feed(std::string_view(buf, size_t(n)), decoded_);
+      if (keys_.holding()) held_since_us_ = now_us();
+      if (size_t(n) < sizeof buf) break;
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      if (n < 0 && errno != EAGAIN) {  // the terminal has gone away
+        input_open_ = false;
+        machine().request_quit(0);
+      }
+      break;
+    }
+  }
+  if (keys_.holding() && now_us() - held_since_us_ >= KeyDecoder::kEscapeDelayMs * 1000u)
+    keys_.flush(decoded_);
+  take_keys();
+}
+
+void TerminalHost::take_keys() {
+  Machine& m = machine();
+  for (const PcKey& k : decoded_) {
+    if (k.ascii == 3) {  // Ctrl+C
+      m.request_quit(0);
+    } else if (shown_ == Shown::TooSmall) {
+      // Typing blind into a screen nobody sees: drop it.
+    } else if (k.ascii == 0) {
+      m.press_extended(k.scan);
+    } else {
+      m.press_key(k.ascii, k.scan);
+    }
+  }
+  decoded_.clear();
+}
+
+void TerminalHost::poll() {
+  handle_signals();
+  read_input();
+  if (now_us() >= next_frame_us_) present();
+}
+
+void TerminalHost::present() {
+  next_frame_us_ = now_us() + kFrameUs;
+  const Video& v = machine().video;
+  buffer_.clear();
+  if (cols_ < kMinCols || rows_ < kMinRows) {
+    if (shown_ != Shown::TooSmall) {
+      const std::string text =
+          "This program needs a terminal of at least " + std::to_string(kMinCols) + " x " +
+          std::to_string(kMinRows) + "; this one is " + std::to_string(cols_) + " x " +
+          std::to_string(rows_) + ". Make it larger to go on, or press Ctrl+C to end the program.";
+      append_notice(buffer_, text, cols_, rows_, info_.hide_cursor);
+      shown_ = Shown::TooSmall;
+      screen_.invalidate();
+    }
+  } else if (v.graphics()) {
+    if (shown_ != Shown::Graphics) {
+      append_notice(buffer_,
+                    "The program is in a graphics mode, which a terminal cannot show "
+                    "(--host=sdl shows it).",
+                    cols_, 1, info_.hide_cursor);
+      shown_ = Shown::Graphics;
+      screen_.invalidate();
+    }
+  } else {
+    frame_from_video(v, frame_);
+    screen_.update(frame_, buffer_);
+    shown_ = Shown::Screen;
+  }
+  if (!buffer_.empty()) write_out(buffer_);
+}
+
+void TerminalHost::sleep_until(uint64_t t, bool wake_on_input) {
+  const uint64_t now = now_us();
+  if (t <= now) return;
+  const uint64_t us = t - now;
+  timespec ts{time_t(us / 1'000'000), long(us % 1'000'000) * 1000};
+  if (wake_on_input && input_open_) {
+    pollfd p{in_, POLLIN, 0};
+    if (ppoll(&p, 1, &ts, nullptr) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+      input_open_ = false;  // nothing more will come; do not spin on it
+      machine().request_quit(0);
+    }
+  } else {
+    nanosleep(&ts, nullptr);
+  }
+}
+
+void TerminalHost::wait_until_us(uint64_t t) {
+  uint64_t now = now_us();
+  if (now >= next_frame_us_) present();
+  uint64_t until = t;
+  if (shown_ == Shown::Screen && !machine().video.graphics()) {
+    frame_from_video(machine().video, frame_);
+    if (screen_.differs(frame_)) until = std::min(until, next_frame_us_);
+  }
+  if (keys_.holding()) until = std::min(until, held_since_us_ + KeyDecoder::kEscapeDelayMs * 1000u);
+  sleep_until(until, true);
+}
+
+void TerminalHost::charge_ns(uint64_t ns) {
+  if (charged_ns_ == 0) charge_start_ns_ = monotonic_ns();
+  charged_ns_ += ns;
+  if (charged_ns_ < 1'000'000) return;
+  const uint64_t spent = monotonic_ns() - charge_start_ns_;
+  if (charged_ns_ > spent) {
+    const uint64_t rest = charged_ns_ - spent;
+    timespec ts{time_t(rest / 1'000'000'000u), long(rest % 1'000'000'000u)};
+    nanosleep(&ts, nullptr);
+  }
+  charged_ns_ = 0;
+}
+
+void TerminalHost::idle(uint32_t streak) {
+  if (streak % 64 == 0) sleep_until(now_us() + 1000, true);
+}
+
 std::unique_ptr<Host> make_terminal_host(const HostOptions&, std::string& error) {
-  error = "the terminal host is not part of this build yet; use --host=sdl or --host=headless";
-  return nullptr;
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    error = "the terminal host needs a terminal on standard input and output";
+    return nullptr;
+  }
+  TermInfo info;
+  load_terminfo(nullptr, info);  // an unknown terminal keeps the ANSI defaults
+  auto host = std::make_unique<TerminalHost>(STDIN_FILENO, STDOUT_FILENO, info);
+  if (!host->start(error)) return nullptr;
+  return host;
 }
 
 }  // namespace pc

@@ -1,0 +1,73 @@
+// Terminal host: the text screen on a character terminal in raw mode, keys
+// decoded from what the terminal sends, machine time = real monotonic time.
+#pragma once
+
+#include <termios.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host.h"
+#include "term_info.h"
+#include "term_keys.h"
+#include "term_screen.h"
+
+namespace pc {
+
+class TerminalHost final : public Host {
+ public:
+  static constexpr uint64_t kFrameUs = 1'000'000 / 60;
+  static constexpr int kMinCols = 80, kMinRows = 25;
+
+  TerminalHost(int in_fd, int out_fd, const TermInfo& info);
+  ~TerminalHost() override;
+  TerminalHost(const TerminalHost&) = delete;
+  TerminalHost& operator=(const TerminalHost&) = delete;
+
+  // Raw mode, the alternate screen and the signal handlers; false with a
+  // reason when `in_fd` is not a terminal.
+  bool start(std::string& error);
+  // Gives the terminal back as it was found; later calls do nothing.
+  void stop();
+
+  uint64_t now_us() override;
+  void wait_until_us(uint64_t t) override;
+  void charge_ns(uint64_t ns) override;
+  void idle(uint32_t streak) override;
+  void poll() override;
+  void speaker(unsigned) override {}
+  void finish(int) override { stop(); }
+
+  // Brings the terminal up to date now, whatever the frame rate.
+  void present();
+
+ private:
+  enum class Shown { Screen, TooSmall, Graphics };
+
+  void handle_signals();
+  void read_input();
+  void take_keys();
+  void query_size();
+  void sleep_until(uint64_t t, bool wake_on_input);
+  void write_out(const std::string& bytes);
+
+  int in_, out_;
+  TermInfo info_;
+  TermScreen screen_;
+  KeyDecoder keys_;
+  std::vector<PcKey> decoded_;
+  TermFrame frame_;
+  std::string buffer_;
+  struct termios saved_ {};
+  bool active_ = false;
+  bool input_open_ = true;
+  Shown shown_ = Shown::Screen;
+  int cols_ = kMinCols, rows_ = kMinRows;
+  uint64_t start_ns_ = 0;
+  uint64_t next_frame_us_ = 0;
+  uint64_t held_since_us_ = 0;
+  uint64_t charged_ns_ = 0, charge_start_ns_ = 0;
+};
+
+}  // namespace pc

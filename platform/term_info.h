@@ -1,0 +1,28 @@
+// What the terminal's description (terminfo) tells the terminal host.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "term_keys.h"
+
+namespace pc {
+
+struct TermInfo {
+  int colours = 8;
+  std::string enter_screen, leave_screen;  // alternate screen, when there is one
+  std::string hide_cursor = "\x1b[?25l";
+  std::string show_cursor = "\x1b[?25h";
+  std::vector<std::pair<std::string, PcKey>> keys;  // what the keys send
+};
+
+// Reads the description of `term` (null for $TERM). Without one the
+// defaults stay and the result is false.
+bool load_terminfo(const char* term, TermInfo& info);
+
+// A capability string without its padding delays ("$<5>").
+std::string strip_padding(std::string_view cap);
+
+}  // namespace pc

@@ -1,0 +1,57 @@
+// Key bytes of a PC keyboard from what a character terminal sends: escape
+// sequences of the common terminals (xterm, rxvt, the Linux console, tmux),
+// control bytes, and UTF-8 letters as their TCVN3 bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace pc {
+
+// One key as the keyboard BIOS gives it: ascii 0 is an extended key whose
+// second byte is `scan`.
+struct PcKey {
+  uint8_t ascii, scan;
+  bool operator==(const PcKey&) const = default;
+};
+
+class KeyDecoder {
+ public:
+  // An escape byte alone (or an unfinished sequence) waits this long for
+  // the rest before it counts as typed by itself.
+  static constexpr int kEscapeDelayMs = 25;
+
+  // A sequence the terminal's description gives for a key; it wins over
+  // the built-in forms.
+  void add_sequence(std::string_view seq, PcKey key);
+
+  // Decodes `bytes` after what is held; an unfinished sequence is held.
+  void feed(std::string_view bytes, std::vector<PcKey>& out);
+  // Nothing more came within the delay: decodes what is held as it stands.
+  void flush(std::vector<PcKey>& out);
+  bool holding() const { return !held_.empty(); }
+
+ private:
+  enum class Step { Key, Skip, Wait };
+  struct Result {
+    Step step;
+    size_t len;
+    PcKey key;
+  };
+  void run(bool flushing, std::vector<PcKey>& out);
+  Result decode(std::string_view s, bool flushing) const;
+
+  std::string held_;
+  std::vector<std::pair<std::string, PcKey>> extra_;
+};
+
+// Scan codes of the extended keys.
+namespace scan {
+constexpr uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kHome = 71, kEnd = 79, kPgUp = 73,
+                  kPgDn = 81, kIns = 82, kDel = 83, kF1 = 59, kF10 = 68, kShiftTab = 15;
+}
+
+}  // namespace pc
