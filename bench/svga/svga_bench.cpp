@@ -1,0 +1,85 @@
+// Pixel-writer throughput against a plain fill, whole-screen box files and a
+// filled disc.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+#include "platform/machine.h"
+#include "svga/vbe_svga.h"
+
+namespace {
+
+// A machine in mode 101h that lives for the whole benchmark run.
+void graphics_machine() {
+  static std::unique_ptr<pc::HeadlessHost> host;
+  if (host) return;
+  std::string err;
+  host = pc::HeadlessHost::from_script("wait 100000000\n", err);
+  pc::reset_machine(host.get());
+  initGRAPH(0x101);
+}
+
+void BM_BarcolorFullScreen(benchmark::State& state) {
+  graphics_machine();
+  int32_t color = 0;
+  for (auto _ : state) {
+    barcolor(0, 0, 639, 479, ++color, 0);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 640 * 480);
+}
+BENCHMARK(BM_BarcolorFullScreen)->Unit(benchmark::kMillisecond);
+
+void BM_MemsetScreen(benchmark::State& state) {
+  std::vector<uint8_t> screen(640 * 480);
+  int color = 0;
+  for (auto _ : state) {
+    std::memset(screen.data(), ++color, screen.size());
+    benchmark::DoNotOptimize(screen.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 640 * 480);
+}
+BENCHMARK(BM_MemsetScreen)->Unit(benchmark::kMillisecond);
+
+std::string box_file() {
+  const char* dir = std::getenv("TMPDIR");
+  return std::string(dir && *dir ? dir : "/tmp") + "/bench_svga_box.img";
+}
+
+void BM_GetboxFullScreen(benchmark::State& state) {
+  graphics_machine();
+  const std::string name = box_file();
+  for (auto _ : state) getbox(0, 0, 639, 479, name.c_str());
+  std::remove(name.c_str());
+}
+BENCHMARK(BM_GetboxFullScreen)->Unit(benchmark::kMillisecond);
+
+void BM_PutboxFullScreen(benchmark::State& state) {
+  graphics_machine();
+  const std::string name = box_file();
+  getbox(0, 0, 639, 479, name.c_str());
+  for (auto _ : state) {
+    putbox(0, 0, 639, 479, name.c_str());
+    benchmark::ClobberMemory();
+  }
+  std::remove(name.c_str());
+}
+BENCHMARK(BM_PutboxFullScreen)->Unit(benchmark::kMillisecond);
+
+void BM_Circlefill100(benchmark::State& state) {
+  graphics_machine();
+  int32_t color = 0;
+  for (auto _ : state) {
+    circlefill(320, 240, 100, ++color);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_Circlefill100)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

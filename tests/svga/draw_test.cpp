@@ -1,0 +1,315 @@
+// Lines, the line hit test, outlines, bars, ellipses, discs and swatches.
+#include <cmath>
+#include <map>
+
+#include "screen.h"
+
+namespace svga_test {
+namespace {
+
+class Draw : public Screen {
+ protected:
+  void SetUp() override {
+    Screen::SetUp();
+    blank = vram();
+  }
+  Pixels drawn() const { return changed(blank); }
+  std::vector<uint8_t> blank;
+};
+
+TEST_F(Draw, XorLineTwiceLeavesScreenAsBefore) {
+  fill_pattern();
+  const std::vector<uint8_t> before = vram();
+  linecolor(0, 440, 640, 0, 15, 1);
+  const Pixels once = changed(before);
+  EXPECT_EQ(once.size(), 640u);  // 641 pixels, the one at x = 640 clipped
+  EXPECT_TRUE(once.count({0, 440}));
+  EXPECT_TRUE(once.count({639, 1}) || once.count({639, 0}));
+  linecolor(0, 440, 640, 0, 15, 1);
+  EXPECT_EQ(vram(), before);
+}
+
+TEST_F(Draw, LinePixels) {
+  struct Case {
+    int16_t x1, y1, x2, y2;
+    Pixels want;
+  };
+  const Case cases[] = {
+      {5, 5, 5, 5, {{5, 5}}},
+      {0, 0, 4, 2, {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}},  // ties step diagonally
+      {4, 2, 0, 0, {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}},
+      {10, 10, 12, 16, {{10, 10}, {10, 11}, {11, 12}, {11, 13}, {11, 14}, {12, 15}, {12, 16}}},
+      {12, 16, 10, 10, {{10, 10}, {10, 11}, {11, 12}, {11, 13}, {11, 14}, {12, 15}, {12, 16}}},
+      {3, 8, 6, 5, {{3, 8}, {4, 7}, {5, 6}, {6, 5}}},
+      {7, 3, 7, 0, {{7, 0}, {7, 1}, {7, 2}, {7, 3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2);
+    vram() = blank;
+    linecolor(c.x1, c.y1, c.x2, c.y2, 9, 0);
+    EXPECT_EQ(drawn(), c.want);
+  }
+}
+
+TEST_F(Draw, LineIsSameBothWaysWithOnePixelPerMajorStep) {
+  const int16_t lines[][4] = {{0, 0, 639, 479},
+                              {100, 0, 540, 479},
+                              {600, 13, 3, 400},
+                              {320, 240, 321, 0},
+                              {0, 479, 639, 478}};
+  for (const auto& l : lines) {
+    vram() = blank;
+    linecolor(l[0], l[1], l[2], l[3], 1, 0);
+    const Pixels forward = drawn();
+    vram() = blank;
+    linecolor(l[2], l[3], l[0], l[1], 1, 0);
+    EXPECT_EQ(drawn(), forward);
+    const size_t steps = size_t(std::max(std::abs(l[2] - l[0]), std::abs(l[3] - l[1])));
+    EXPECT_EQ(forward.size(), steps + 1);
+  }
+}
+
+TEST_F(Draw, LineColourIsSixteenBits) {
+  linecolor(1, 1, 1, 1, int16_t(0x1234), 0);
+  EXPECT_EQ(at(1, 1), 0x34);
+}
+
+TEST(Inline, HitWithinTolerance) {
+  struct Case {
+    int16_t x1, y1, x2, y2, x, y, Z;
+    int16_t want;
+  };
+  const Case cases[] = {
+      {0, 0, 100, 0, 50, 3, 4, 1},    {0, 0, 100, 0, 50, 3, 3, 0},
+      {0, 0, 100, 0, 103, 0, 4, 0},   {0, 0, 100, 0, 102, 0, 4, 1},
+      {0, 0, 100, 0, -2, -3, 4, 1},   {0, 0, 100, 0, 50, -4, 4, 0},
+      {0, 0, 0, 100, 2, 100, 1, 1},   {0, 0, 0, 100, 3, 50, 9, 0},
+      {10, 10, 10, 10, 10, 10, 0, 0},  // Z of 0 never hits
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Inlinecolor(c.x1, c.y1, c.x2, c.y2, c.x, c.y, c.Z), c.want)
+        << c.x << "," << c.y << " Z " << c.Z;
+}
+
+TEST_F(Draw, DottedRectangleFollowsAbsoluteCoordinates) {
+  rectcolor(10, 10, 20, 20, 3, 0, 2);
+  Pixels want = {{10, 10}, {10, 20}, {20, 10}, {20, 20}};
+  for (int i = 12; i <= 18; i += 2) {
+    want.insert({10, i});
+    want.insert({20, i});
+    want.insert({i, 10});
+    want.insert({i, 20});
+  }
+  EXPECT_EQ(drawn(), want);
+
+  vram() = blank;
+  rectcolor(11, 11, 19, 17, 3, 0, 3);
+  EXPECT_EQ(drawn(), (Pixels{{11, 11},
+                             {11, 17},
+                             {19, 11},
+                             {19, 17},
+                             {11, 12},
+                             {19, 12},
+                             {11, 15},
+                             {19, 15},
+                             {12, 11},
+                             {12, 17},
+                             {15, 11},
+                             {15, 17},
+                             {18, 11},
+                             {18, 17}}));
+}
+
+TEST_F(Draw, SolidRectangleAndStepZero) {
+  for (int16_t step : {1, 0}) {
+    vram() = blank;
+    rectcolor(5, 6, 9, 8, 3, 0, step);
+    EXPECT_EQ(drawn(), (Pixels{{5, 6},
+                               {6, 6},
+                               {7, 6},
+                               {8, 6},
+                               {9, 6},
+                               {5, 7},
+                               {9, 7},
+                               {5, 8},
+                               {6, 8},
+                               {7, 8},
+                               {8, 8},
+                               {9, 8}}))
+        << "step " << step;
+  }
+}
+
+TEST_F(Draw, XorOutlineIsReversible) {
+  fill_pattern();
+  const std::vector<uint8_t> before = vram();
+  rectcolor(30, 40, 300, 200, 0x33, 1, 4);
+  EXPECT_NE(vram(), before);
+  rectcolor(30, 40, 300, 200, 0x33, 1, 4);
+  EXPECT_EQ(vram(), before);
+}
+
+TEST_F(Draw, BarsAndRuns) {
+  struct Case {
+    const char* name;
+    void (*draw)();
+    Pixels want;
+  };
+  const Case cases[] = {
+      {"bar", [] { barcolor(3, 4, 5, 5, 7, 0); }, {{3, 4}, {4, 4}, {5, 4}, {3, 5}, {4, 5}, {5, 5}}},
+      {"empty bar X < x", [] { barcolor(5, 4, 3, 5, 7, 0); }, {}},
+      {"empty bar Y < y", [] { barcolor(3, 5, 5, 4, 7, 0); }, {}},
+      {"row", [] { lineXY(3, 4, 5, 9, 7, 0, 0); }, {{3, 4}, {4, 4}, {5, 4}}},
+      {"column", [] { lineXY(3, 4, 9, 6, 7, 0, 1); }, {{3, 4}, {3, 5}, {3, 6}}},
+      {"empty row", [] { lineXY(5, 4, 3, 4, 7, 0, 0); }, {}},
+      {"Putrow across", [] { Putrow(2, 4, 6, 7, 0); }, {{2, 6}, {3, 6}, {4, 6}}},
+      {"Putrow down", [] { Putrow(2, 4, 6, 7, 1); }, {{6, 2}, {6, 3}, {6, 4}}},
+      {"Putrow empty", [] { Putrow(4, 2, 6, 7, 0); }, {}},
+      {"bar clipped",
+       [] { barcolor(637, 478, 700, 500, 7, 0); },
+       {{637, 478}, {638, 478}, {639, 478}, {637, 479}, {638, 479}, {639, 479}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vram() = blank;
+    c.draw();
+    EXPECT_EQ(drawn(), c.want);
+  }
+}
+
+TEST_F(Draw, BarAcrossBanksAndXorBar) {
+  barcolor(200, 100, 300, 104, 4, 0);  // rows 100-104 hold the bank end of row 102
+  for (int y = 100; y <= 104; ++y)
+    for (int x = 200; x <= 300; ++x) ASSERT_EQ(at(x, y), 4) << x << "," << y;
+  barcolor(250, 102, 350, 102, 1, 1);
+  EXPECT_EQ(at(250, 102), 5);
+  EXPECT_EQ(at(301, 102), 1);
+  EXPECT_EQ(drawn().size(), 101u * 5 + 50);
+}
+
+TEST_F(Draw, CirclefillRows) {
+  circlefill(320, 240, 100, 6);
+  std::map<int, std::pair<int, int>> rows;  // y -> leftmost, rightmost
+  for (auto [x, y] : drawn()) {
+    auto [it, fresh] = rows.try_emplace(y, x, x);
+    it->second.first = std::min(it->second.first, x);
+    it->second.second = std::max(it->second.second, x);
+  }
+  ASSERT_EQ(rows.size(), 201u);
+  EXPECT_EQ(rows.begin()->first, 140);
+  EXPECT_EQ(rows.rbegin()->first, 340);
+  size_t count = 0;
+  for (auto [y, span] : rows) {
+    EXPECT_EQ(span.first + span.second, 640) << "row " << y << " centred";
+    EXPECT_EQ(rows.at(480 - y), span) << "row " << y << " mirrored";
+    count += size_t(span.second - span.first + 1);
+  }
+  EXPECT_EQ(drawn().size(), count);  // every row is one run
+  EXPECT_EQ(rows.at(240).second - rows.at(240).first, 200);
+}
+
+TEST_F(Draw, CirclefillSmallRadii) {
+  struct Case {
+    int16_t r;
+    Pixels want;
+  };
+  const Case cases[] = {
+      {-1, {}},
+      {0, {{50, 60}}},
+      {1, {{50, 59}, {49, 60}, {50, 60}, {51, 60}, {50, 61}}},
+  };
+  for (const Case& c : cases) {
+    vram() = blank;
+    circlefill(50, 60, c.r, 2);
+    EXPECT_EQ(drawn(), c.want) << "R " << c.r;
+  }
+}
+
+TEST_F(Draw, HugeRadiiEnd) {
+  // R * 32 no longer fits 16 bits: the rotation may never reach the centre
+  // row, and the 32-bit ellipse terms wrap.
+  circlefill(320, 240, 1990, 7);
+  ellipse(320, 240, 30000, 30000, 7);
+  for (uint32_t i = 0; i < 640 * 480; ++i) ASSERT_TRUE(vram()[i] == 0 || vram()[i] == 7);
+}
+
+TEST_F(Draw, DegenerateEllipseIsSegment) {
+  ellipse(100, 200, 0, 5, 3);
+  Pixels want;
+  for (int y = 195; y <= 205; ++y) want.insert({100, y});
+  EXPECT_EQ(drawn(), want);
+  vram() = blank;
+  ellipse(100, 200, 4, 0, 3);
+  EXPECT_EQ(drawn(), (Pixels{{100, 200}}));  // b of 0: region 2 draws the centre only
+}
+
+TEST_F(Draw, CircleOutline) {
+  circle(300, 250, 150, 5);
+  const Pixels p = drawn();
+  for (auto [x, y] : p) {
+    const int dx = x - 300, dy = y - 250;
+    const int d2 = dx * dx + dy * dy;
+    EXPECT_GE(d2, 149 * 149) << x << "," << y;
+    EXPECT_LE(d2, 151 * 151) << x << "," << y;
+    EXPECT_TRUE(p.count({600 - x, y}) && p.count({x, 500 - y})) << x << "," << y;
+  }
+  for (auto xy : {std::pair{300, 100}, {300, 400}, {150, 250}, {450, 250}})
+    EXPECT_TRUE(p.count(xy));
+  // No gaps: every column from 150 to 450 is touched.
+  std::set<int> columns;
+  for (auto [x, y] : p) columns.insert(x);
+  EXPECT_EQ(columns.size(), 301u);
+}
+
+TEST_F(Draw, ColourTableSwatches) {
+  colortable(60, 457, 477);
+  const Pixels p = drawn();  // colour 0 at x 60-61 matches the blank screen
+  int minx = 640, maxx = 0, miny = 480, maxy = 0;
+  for (auto [x, y] : p) {
+    minx = std::min(minx, x), maxx = std::max(maxx, x);
+    miny = std::min(miny, y), maxy = std::max(maxy, y);
+  }
+  EXPECT_EQ(minx, 62);
+  EXPECT_EQ(maxx, 570);
+  EXPECT_EQ(miny, 457);
+  EXPECT_EQ(maxy, 477);
+  for (int i = 0; i < 254; ++i) {
+    EXPECT_EQ(at(60 + 2 * i, 470), i);
+    EXPECT_EQ(at(61 + 2 * i, 470), i);
+  }
+  EXPECT_EQ(at(568, 457), 254);
+  EXPECT_EQ(at(569, 457), 254);
+  EXPECT_EQ(at(570, 477), 254);
+  EXPECT_EQ(p.size(), 21u * (511 - 2));
+}
+
+TEST(Shapes, RectMoves) {
+  RECT r;
+  EXPECT_EQ((std::vector<int>{r.x, r.y, r.X, r.Y}), (std::vector<int>{0, 0, 639, 479}));
+  r.moveto(100, 100, uint8_t(1));
+  EXPECT_EQ((std::vector<int>{r.x, r.y, r.X, r.Y}), (std::vector<int>{-539, -379, 100, 100}));
+  r.moveto(5, 6, uint8_t(0));
+  EXPECT_EQ((std::vector<int>{r.x, r.y, r.X, r.Y}), (std::vector<int>{5, 6, 644, 485}));
+}
+
+TEST_F(Draw, XorBarMovesAsCursor) {
+  fill_pattern();
+  const std::vector<uint8_t> before = vram();
+  BARCOLOR bar(0, 0, 9, 1, 0xFF);
+  bar.settype(1);
+  bar.show(100, 50, 0);
+  EXPECT_EQ(at(100, 50), uint8_t(~before[50 * 640 + 100]));
+  EXPECT_EQ(at(109, 51), uint8_t(~before[51 * 640 + 109]));
+  EXPECT_EQ(changed(before).size(), 20u);
+  bar.show();  // erase in place
+  EXPECT_EQ(vram(), before);
+  bar.setcolor(3);
+  bar.settype(0);
+  bar.show(20, 30, 1);  // bottom-right corner at (20, 30)
+  EXPECT_EQ(at(11, 29), 3);
+  EXPECT_EQ(at(20, 30), 3);
+  EXPECT_EQ(changed(before).size(), 20u);
+}
+
+}  // namespace
+}  // namespace svga_test
