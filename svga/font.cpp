@@ -3,11 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-#if __has_include("svga/vbe_svga.h")
 #include "svga/vbe_svga.h"
-#else
-extern void (*Putpixel)(int16_t x, int16_t y, int32_t color, uint8_t XOR);
-#endif
 
 int16_t TEXTsize = 1;
 int16_t TEXTstyle = 1;
