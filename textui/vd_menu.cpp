@@ -40,6 +40,16 @@ void discard_waiting_keys() {
   while (pc::kbhit()) pc::getch();
 }
 
+// A page move, made again for every key typed ahead (each one is dropped).
+template <typename Move>
+void page(Move move) {
+  move();
+  while (pc::kbhit()) {
+    pc::getch();
+    move();
+  }
+}
+
 // Moves n along next (forward) or prev, at most `steps` times, never past
 // `stop`; returns the number of moves made.
 int walk(LIST*& n, int steps, bool forward, const LIST* stop = nullptr) {
@@ -270,14 +280,10 @@ struct PullDown {
           if (S != T) {
             select(T);
           } else if (T != F) {
-            do {
+            page([&] {
               const int k = walk(T, r, false, F);
               for (int i = 0; i < k; ++i) B = B->prev;
-              if (pc::kbhit())
-                pc::getch();
-              else
-                break;
-            } while (true);
+            });
             redraw(box, T);
           }
           break;
@@ -285,14 +291,10 @@ struct PullDown {
           if (S != B) {
             select(B);
           } else if (B->next) {
-            do {
+            page([&] {
               const int k = walk(B, r, true);
               for (int i = 0; i < k; ++i) T = T->next;
-              if (pc::kbhit())
-                pc::getch();
-              else
-                break;
-            } while (true);
+            });
             redraw(box, B);
           }
           break;
@@ -431,14 +433,10 @@ void textLIST(const MENU& box, LIST** list) {
       case kPgDn:
       case kPgUp: {
         const bool down = c == kPgDn;
-        do {
+        page([&] {
           const int k = down ? walk(B, r, true) : walk(T, r, false);
           for (int i = 0; i < k; ++i) down ? (T = T->next) : (B = B->prev);
-          if (pc::kbhit())
-            pc::getch();
-          else
-            break;
-        } while (true);
+        });
         draw();
         break;
       }

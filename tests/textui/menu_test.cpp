@@ -178,7 +178,7 @@ TEST_F(MenuTest, PullDownKeys) {
       {steps({kLeft}), -3, 0},
       // Keys typed ahead: a one-row scroll drops them; a page move repeats.
       {{{kDown, kDown, kDown, kDown}, {kEnter}}, 14, 3},
-      {{{'Q'}, {'Q', 'Q'}, {kEnter}}, 16, 5},
+      {{{'Q'}, {'Q', 'x'}, {kEnter}}, 16, 5},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
@@ -407,7 +407,7 @@ TEST_F(ViewerTest, Scrolling) {
       {steps({kEnd, kDown}), 23, 35},
       {steps({kEnd, kPgUp}), 10, 22},
       {steps({kEnd, kHome}), 1, 13},
-      {{{kPgDn, kPgDn}}, 23, 35},        // a waiting key repeats the page
+      {{{kPgDn, 'x'}}, 23, 35},          // a waiting key repeats the page
       {{{kDown, kDown, kDown}}, 2, 14},  // a line scroll drops waiting keys
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
