@@ -48,6 +48,8 @@ std::string strip_padding(std::string_view cap) {
 bool load_terminfo(const char* term, TermInfo& info) {
   int err = 0;
   if (setupterm(term, 1, &err) != OK) return false;
+  std::string cup;
+  info.moves_cursor = string_cap("cup", cup) && !cup.empty();
   const int colours = tigetnum("colors");
   if (colours > 0) info.colours = colours;
   string_cap("smcup", info.enter_screen);

@@ -12,6 +12,7 @@ namespace pc {
 
 struct TermInfo {
   int colours = 8;
+  bool moves_cursor = true;                // false for a terminal without cursor addressing
   std::string enter_screen, leave_screen;  // alternate screen, when there is one
   std::string hide_cursor = "\x1b[?25l";
   std::string show_cursor = "\x1b[?25h";

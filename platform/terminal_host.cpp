@@ -382,6 +382,10 @@ std::unique_ptr<Host> make_terminal_host(const HostOptions&, std::string& error)
   }
   TermInfo info;
   load_terminfo(nullptr, info);  // an unknown terminal keeps the ANSI defaults
+  if (!info.moves_cursor) {
+    error = "this terminal (TERM) cannot move its cursor; the terminal host needs one that can";
+    return nullptr;
+  }
   auto host = std::make_unique<TerminalHost>(STDIN_FILENO, STDOUT_FILENO, info);
   if (!host->start(error)) return nullptr;
   return host;
