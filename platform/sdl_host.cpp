@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -31,6 +32,20 @@ constexpr int16_t kVolume = 1800;  // of 32767
 bool env_set(const char* name) {
   const char* v = std::getenv(name);
   return v && *v;
+}
+
+// Whether any sound server or card is there to try: without one the sound
+// libraries only fill the terminal with complaints.
+bool audio_present() {
+  if (env_set("SDL_AUDIODRIVER") || env_set("PULSE_SERVER")) return true;
+  std::error_code ec;
+  if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run) {
+    const std::filesystem::path dir(run);
+    if (std::filesystem::exists(dir / "pulse" / "native", ec) ||
+        std::filesystem::exists(dir / "pipewire-0", ec))
+      return true;
+  }
+  return std::filesystem::exists("/dev/snd", ec);
 }
 
 std::string program_name() {
@@ -69,7 +84,7 @@ class SdlHost final : public Host {
   bool handle(const SDL_Event& e);
   void mouse_at(int x, int y);
   void present_if_due(uint64_t now);
-  void show(bool upload);
+  void show();
   void fit_window();
   void screenshot();
   void toggle_fullscreen();
@@ -79,9 +94,9 @@ class SdlHost final : public Host {
   const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   bool sdl_up_ = false;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int texture_w_ = 0, texture_h_ = 0;
+  SDL_Surface* surface_ = nullptr;  // the window's, owned by SDL
+  ViewRect shown_at_;
+  std::vector<uint32_t> scaled_;  // for a window of another pixel format
   int scale_option_ = 0;
   int base_w_ = kBaseWidth, base_h_ = kBaseHeight;  // what the window is sized for
   std::string name_;
@@ -104,8 +119,6 @@ class SdlHost final : public Host {
 
 SdlHost::~SdlHost() {
   if (audio_) SDL_CloseAudioDevice(audio_);
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   if (sdl_up_) SDL_Quit();
 }
@@ -117,20 +130,22 @@ bool SdlHost::open(const HostOptions& o, std::string& error) {
         "use --host=headless";
     return false;
   }
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open a window (") + SDL_GetError() + "); use --host=headless";
     return false;
   }
   sdl_up_ = true;
+  // X11 takes the window's pixels straight through shared memory; copying
+  // them into a GL texture first costs more, and much more where GL is
+  // drawn in software.
+  if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0)
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   scale_option_ = o.scale;
   name_ = program_name();
   window_ = SDL_CreateWindow(name_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kBaseWidth, kBaseHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-  if (window_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) {
+  if (!window_) {
     error = std::string("cannot open a window (") + SDL_GetError() + "); use --host=headless";
     return false;
   }
@@ -138,9 +153,6 @@ bool SdlHost::open(const HostOptions& o, std::string& error) {
   SDL_ShowWindow(window_);
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderPresent(renderer_);
   open_audio();
   return true;
 }
@@ -166,7 +178,8 @@ void SdlHost::fit_window() {
 }
 
 void SdlHost::open_audio() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no audio: run silent
+  // No audio: run silent.
+  if (!audio_present() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   SDL_AudioSpec want{}, have{};
   want.freq = kAudioRate;
   want.format = AUDIO_S16SYS;
@@ -311,16 +324,14 @@ bool SdlHost::handle(const SDL_Event& e) {
   }
 }
 
-// A window point (in window units) to a screen pixel.
+// A window point to a screen pixel.
 void SdlHost::mouse_at(int x, int y) {
-  int win_w = 0, win_h = 0, out_w = 0, out_h = 0, w = 0, h = 0;
+  int win_w = 0, win_h = 0, w = 0, h = 0;
   SDL_GetWindowSize(window_, &win_w, &win_h);
-  SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
-  if (win_w <= 0 || win_h <= 0) return;
   screen_size(machine(), w, h);
-  const ViewRect r = place_screen(w, h, out_w, out_h);
+  const ViewRect r = place_screen(w, h, win_w, win_h);
   int sx = 0, sy = 0;
-  screen_point(r, w, h, int(int64_t(x) * out_w / win_w), int(int64_t(y) * out_h / win_h), sx, sy);
+  screen_point(r, w, h, x, y, sx, sy);
   machine().mouse_move(int16_t(sx), int16_t(sy));
 }
 
@@ -330,37 +341,43 @@ void SdlHost::present_if_due(uint64_t now) {
   maybe_dirty_ = false;
   const bool changed = watch_.changed(machine());
   if (changed) render_frame(machine(), frame_);
-  if (changed || force_present_) show(changed);
+  if (changed || force_present_) show();
   force_present_ = false;
 }
 
-void SdlHost::show(bool upload) {
+// Draws the frame into the window's surface, scaled and centred; black
+// bars around it when the layout changed.
+void SdlHost::show() {
   if (frame_.width <= 0 || frame_.height <= 0) return;
   if (frame_.width > base_w_ || frame_.height > base_h_) {
     base_w_ = std::max(base_w_, frame_.width);
     base_h_ = std::max(base_h_, frame_.height);
     if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) fit_window();
   }
-  if (!texture_ || texture_w_ != frame_.width || texture_h_ != frame_.height) {
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                 frame_.width, frame_.height);
-    if (!texture_) return;
-    texture_w_ = frame_.width;
-    texture_h_ = frame_.height;
-    upload = true;
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  if (!s) return;
+  const ViewRect r = place_screen(frame_.width, frame_.height, s->w, s->h);
+  if (r.w <= 0 || r.h <= 0) return;
+  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+  if (s != surface_ || !(r == shown_at_)) {
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    surface_ = s;
+    shown_at_ = r;
   }
-  if (upload)
-    SDL_UpdateTexture(texture_, nullptr, frame_.pixels.data(),
-                      frame_.width * int(sizeof(uint32_t)));
-  int out_w = 0, out_h = 0;
-  SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
-  const ViewRect r = place_screen(frame_.width, frame_.height, out_w, out_h);
-  const SDL_Rect dst{r.x, r.y, r.w, r.h};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-  SDL_RenderPresent(renderer_);
+  if (s->format->format == SDL_PIXELFORMAT_RGB888) {
+    scale_pixels(frame_.pixels.data(), frame_.width, frame_.height, r,
+                 static_cast<uint32_t*>(s->pixels), s->pitch / 4);
+  } else {
+    scaled_.resize(size_t(r.w) * r.h);
+    scale_pixels(frame_.pixels.data(), frame_.width, frame_.height, {0, 0, r.w, r.h},
+                 scaled_.data(), r.w);
+    uint8_t* at = static_cast<uint8_t*>(s->pixels) + size_t(r.y) * s->pitch +
+                  size_t(r.x) * s->format->BytesPerPixel;
+    SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGB888, scaled_.data(), r.w * 4, s->format->format,
+                      at, s->pitch);
+  }
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  SDL_UpdateWindowSurface(window_);
 }
 
 // Ctrl+F5: the screen as NAME-NNNN.png in the current directory, never over

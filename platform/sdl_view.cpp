@@ -41,6 +41,43 @@ void screen_point(const ViewRect& r, int w, int h, int x, int y, int& sx, int& s
   sy = to_screen(y, r.y, r.h, h);
 }
 
+void scale_pixels(const uint32_t* src, int w, int h, const ViewRect& r, uint32_t* dst, int pitch) {
+  if (w <= 0 || h <= 0 || r.w <= 0 || r.h <= 0) return;
+  const size_t row_bytes = size_t(r.w) * sizeof(uint32_t);
+  std::vector<int> xmap;
+  const int k = r.w % w == 0 ? r.w / w : 0;  // a whole scale across
+  if (!k) {
+    xmap.resize(r.w);
+    for (int x = 0; x < r.w; ++x) xmap[x] = int(int64_t(x) * w / r.w);
+  }
+  int prev_sy = -1;
+  const uint32_t* prev = nullptr;
+  for (int y = 0; y < r.h; ++y) {
+    uint32_t* d = dst + size_t(r.y + y) * pitch + r.x;
+    const int sy = int(int64_t(y) * h / r.h);
+    if (sy == prev_sy) {
+      std::memcpy(d, prev, row_bytes);
+      continue;
+    }
+    const uint32_t* s = src + size_t(sy) * w;
+    if (k == 1) {
+      std::memcpy(d, s, row_bytes);
+    } else if (k == 2) {
+      for (int x = 0; x < w; ++x) {
+        const uint64_t pair = uint64_t(s[x]) * 0x100000001u;
+        std::memcpy(d + 2 * x, &pair, sizeof pair);
+      }
+    } else if (k) {
+      for (int x = 0; x < w; ++x)
+        for (int i = 0; i < k; ++i) d[x * k + i] = s[x];
+    } else {
+      for (int x = 0; x < r.w; ++x) d[x] = s[xmap[x]];
+    }
+    prev_sy = sy;
+    prev = d;
+  }
+}
+
 bool ScreenWatch::changed(const Machine& m) {
   const Video& v = m.video;
   bool diff = !valid_;

@@ -26,6 +26,10 @@ ViewRect place_screen(int w, int h, int out_w, int out_h);
 // clamped to the screen.
 void screen_point(const ViewRect& r, int w, int h, int x, int y, int& sx, int& sy);
 
+// Draws a w x h picture into `dst` (`pitch` pixels a row) at `r`, nearest
+// neighbour; nothing outside `r` is touched.
+void scale_pixels(const uint32_t* src, int w, int h, const ViewRect& r, uint32_t* dst, int pitch);
+
 // A copy of everything render_frame reads, to tell whether a new frame
 // would differ from the last one.
 class ScreenWatch {

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/headless.h"
 #include "platform/machine.h"
@@ -57,3 +58,16 @@ void BM_UnchangedCheckGraphics640x480(benchmark::State& state) {
 BENCHMARK(BM_UnchangedCheckGraphics640x480)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The frame into a window twice its size, as the host shows it.
+void BM_ScaleTwice640x480(benchmark::State& state) {
+  machine_in_mode(0x101);
+  pc::Frame f;
+  pc::render_frame(pc::machine(), f);
+  std::vector<uint32_t> window(1280 * 960);
+  for (auto _ : state) {
+    pc::scale_pixels(f.pixels.data(), 640, 480, {0, 0, 1280, 960}, window.data(), 1280);
+    benchmark::DoNotOptimize(window.data());
+  }
+}
+BENCHMARK(BM_ScaleTwice640x480)->Unit(benchmark::kMicrosecond);

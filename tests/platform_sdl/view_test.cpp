@@ -61,6 +61,34 @@ TEST(View, WindowPointsMapToScreenPixels) {
   }
 }
 
+TEST(View, ScalingRepeatsEachPixelAndLeavesTheRestAlone) {
+  // A 3 x 2 picture into a 12 x 8 target, at several places and sizes.
+  const uint32_t src[6] = {1, 2, 3, 4, 5, 6};
+  struct Case {
+    ViewRect r;
+    std::vector<const char*> want;  // '.' untouched, digits the source pixel
+  };
+  const Case cases[] = {
+      {{0, 0, 3, 2}, {"123.........", "456.........", "............"}},
+      {{1, 1, 6, 4},
+       {"............", ".112233.....", ".112233.....", ".445566.....", ".445566....."}},
+      {{0, 0, 9, 4}, {"111222333...", "111222333...", "444555666...", "444555666..."}},
+      {{2, 0, 12 - 2, 2}, {"..1111222333", "..4444555666"}},  // 3.33 across
+      {{0, 0, 2, 1}, {"12..........", "............"}},       // shrunk
+  };
+  for (const Case& c : cases) {
+    std::vector<uint32_t> dst(12 * 8, 0);
+    scale_pixels(src, 3, 2, c.r, dst.data(), 12);
+    for (size_t y = 0; y < c.want.size(); ++y)
+      for (int x = 0; x < 12; ++x) {
+        const char w = c.want[y][x];
+        EXPECT_EQ(dst[y * 12 + x], w == '.' ? 0u : uint32_t(w - '0'))
+            << "rect " << c.r.x << "," << c.r.y << " " << c.r.w << "x" << c.r.h << " at " << x
+            << "," << y;
+      }
+  }
+}
+
 class ScreenWatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
