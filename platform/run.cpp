@@ -11,33 +11,11 @@
 
 #include "hosts.h"
 #include "machine.h"
+#include "process.h"
 
 namespace pc {
 
 namespace {
-
-struct ProgramExit {
-  int code;
-};
-
-std::string g_temp_dir;
-
-void remove_temp_dir() {
-  if (g_temp_dir.empty()) return;
-  std::error_code ec;
-  std::filesystem::remove_all(g_temp_dir, ec);
-  g_temp_dir.clear();
-}
-
-bool make_temp_dir(const char* program) {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + program + "-XXXXXX";
-  std::vector<char> buf(pattern.begin(), pattern.end());
-  buf.push_back(0);
-  if (!mkdtemp(buf.data())) return false;
-  g_temp_dir = buf.data();
-  return true;
-}
 
 void usage(const char* program, FILE* out) {
   std::fprintf(out,
@@ -56,21 +34,6 @@ bool stdio_is_terminal() {
 }
 
 }  // namespace
-
-[[noreturn]] void exit_program(int code) {
-  throw ProgramExit{code};
-}
-
-std::string temp_path(const char* name) {
-  if (g_temp_dir.empty()) make_temp_dir("pc");
-  return g_temp_dir + "/" + name;
-}
-
-std::string self_exe_path() {
-  std::error_code ec;
-  const auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : p.string();
-}
 
 int run(int argc, char** argv, const Program& program) {
   HostOptions o;
