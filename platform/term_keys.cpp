@@ -1,7 +1,7 @@
 #include "term_keys.h"
 
-#include "machine.h"
 #include "common/tcvn3.h"
+#include "machine.h"
 #include "utf8.h"
 
 namespace pc {

@@ -53,7 +53,8 @@ class TermScreen {
     std::string show_cursor = "\x1b[?25h";
   };
 
-  explicit TermScreen(TermColours colours = TermColours::Sixteen) : TermScreen(colours, Strings()) {}
+  explicit TermScreen(TermColours colours = TermColours::Sixteen)
+      : TermScreen(colours, Strings()) {}
   TermScreen(TermColours colours, Strings s);
 
   // The terminal shows something else now (a message, a resize, a fresh
