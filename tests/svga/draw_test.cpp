@@ -223,6 +223,14 @@ TEST_F(Draw, CirclefillSmallRadii) {
     circlefill(50, 60, c.r, 2);
     EXPECT_EQ(drawn(), c.want) << "R " << c.r;
   }
+  // R = 3: half-widths of rows -3 to 3 from the rounded rotation.
+  const int half[] = {1, 2, 3, 3, 3, 2, 1};
+  Pixels disc;
+  for (int row = -3; row <= 3; ++row)
+    for (int x = -half[row + 3]; x <= half[row + 3]; ++x) disc.insert({50 + x, 60 + row});
+  vram() = blank;
+  circlefill(50, 60, 3, 2);
+  EXPECT_EQ(drawn(), disc);
 }
 
 TEST_F(Draw, HugeRadiiEnd) {

@@ -1,4 +1,6 @@
 // Box files, the stream forms, bank files and the VIDEOF codes.
+#include <fcntl.h>
+
 #include <functional>
 
 #include "screen.h"
@@ -128,17 +130,26 @@ TEST_F(Files, UnwritableFileIsIgnored) {
   EXPECT_EQ(vram(), pattern);
 }
 
+// Whether the stream's descriptor has been closed.
+bool closed(int fd) {
+  return fcntl(fd, F_GETFD) == -1;
+}
+
 TEST_F(Files, StreamForms) {
   // Saving after a header at the stream's position; the stream is closed.
   const std::string name = file("stream.img");
   FILE* f = std::fopen(name.c_str(), "wb");
+  const int fd = fileno(f);
   std::fputs("HDR", f);
   getbox(-5, 0, 639, 479, static_cast<FILE*>(nullptr));  // nothing, no crash
   getbox(10, 10, 5, 5, f);                               // empty: stream stays open
+  ASSERT_FALSE(closed(fd));
   EXPECT_EQ(std::fputs("!", f), 1);
   getbox(0, 0, 639, 479, f);
+  EXPECT_TRUE(closed(fd));
   std::vector<uint8_t> bytes = read_file(name);
   ASSERT_EQ(bytes.size(), 4u + 307200);
+  EXPECT_EQ(bytes[3], '!');
   EXPECT_TRUE(std::equal(pattern.begin(), pattern.begin() + 307200, bytes.begin() + 4));
 
   // A picture read from the tail of a longer file.
@@ -148,9 +159,21 @@ TEST_F(Files, StreamForms) {
   std::copy(picture.begin(), picture.end(), program.end() - 307200);
   write_file(name, program);
   f = std::fopen(name.c_str(), "rb");
+  const int tail_fd = fileno(f);
   std::fseek(f, -307200, SEEK_END);
   putbox(0, 0, 639, 479, f);
+  EXPECT_TRUE(closed(tail_fd));
   EXPECT_TRUE(std::equal(picture.begin(), picture.end(), vram().begin()));
+
+  // An empty rectangle reads nothing but still closes the stream.
+  vram() = pattern;
+  f = std::fopen(name.c_str(), "rb");
+  const int empty_fd = fileno(f);
+  putbox(100, 100, 99, 200, f);
+  EXPECT_TRUE(closed(empty_fd));
+  EXPECT_EQ(vram(), pattern);
+  putbox(0, 0, 9, 9, static_cast<FILE*>(nullptr));
+  EXPECT_EQ(vram(), pattern);
 }
 
 TEST_F(Files, EachTransferCostsOneCharge) {
