@@ -30,11 +30,16 @@ using term_test::Emulator;
 // blocks on a full buffer.
 class Pty {
  public:
-  Pty(int cols, int rows) {
+  // `read_now` false: the reader starts with start_reading(), so that a
+  // fork before it copies no thread that may hold the allocator's lock.
+  Pty(int cols, int rows, bool read_now = true) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
     slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
     resize(cols, rows);
+    if (read_now) start_reading();
+  }
+  void start_reading() {
     reader_ = std::thread([this] {
       char buf[4096];
       while (!stop_) {
@@ -173,7 +178,7 @@ TEST_F(HostTest, RawModeWhileRunningAndTheTerminalGivenBack) {
 TEST(TerminalHostSignals, FatalSignalsGiveTheTerminalBack) {
   for (const int sig : {SIGSEGV, SIGABRT, SIGTERM}) {
     SCOPED_TRACE(strsignal(sig));
-    Pty pty(100, 30);
+    Pty pty(100, 30, false);
     ASSERT_TRUE(pty.ok());
     termios before{};
     ASSERT_EQ(tcgetattr(pty.slave(), &before), 0);
@@ -194,6 +199,7 @@ TEST(TerminalHostSignals, FatalSignalsGiveTheTerminalBack) {
       raise(sig);
       _exit(4);
     }
+    pty.start_reading();
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
