@@ -84,7 +84,7 @@ class SdlHost final : public Host {
   bool handle(const SDL_Event& e);
   void mouse_at(int x, int y);
   void present_if_due(uint64_t now);
-  void show();
+  void show(bool whole_window);
   void fit_window();
   void screenshot();
   void toggle_fullscreen();
@@ -341,13 +341,13 @@ void SdlHost::present_if_due(uint64_t now) {
   maybe_dirty_ = false;
   const bool changed = watch_.changed(machine());
   if (changed) render_frame(machine(), frame_);
-  if (changed || force_present_) show();
+  if (changed || force_present_) show(force_present_);
   force_present_ = false;
 }
 
-// Draws the frame into the window's surface, scaled and centred; black
-// bars around it when the layout changed.
-void SdlHost::show() {
+// Draws the frame into the window's surface, scaled and centred, with black
+// bars around it after the window changed.
+void SdlHost::show(bool whole_window) {
   if (frame_.width <= 0 || frame_.height <= 0) return;
   if (frame_.width > base_w_ || frame_.height > base_h_) {
     base_w_ = std::max(base_w_, frame_.width);
@@ -358,12 +358,11 @@ void SdlHost::show() {
   if (!s) return;
   const ViewRect r = place_screen(frame_.width, frame_.height, s->w, s->h);
   if (r.w <= 0 || r.h <= 0) return;
+  whole_window |= s != surface_ || !(r == shown_at_);
+  if (whole_window) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+  surface_ = s;
+  shown_at_ = r;
   if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
-  if (s != surface_ || !(r == shown_at_)) {
-    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
-    surface_ = s;
-    shown_at_ = r;
-  }
   if (s->format->format == SDL_PIXELFORMAT_RGB888) {
     scale_pixels(frame_.pixels.data(), frame_.width, frame_.height, r,
                  static_cast<uint32_t*>(s->pixels), s->pitch / 4);
@@ -377,7 +376,11 @@ void SdlHost::show() {
                       at, s->pitch);
   }
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-  SDL_UpdateWindowSurface(window_);
+  const SDL_Rect shown{r.x, r.y, r.w, r.h};
+  if (whole_window)
+    SDL_UpdateWindowSurface(window_);
+  else
+    SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
 }
 
 // Ctrl+F5: the screen as NAME-NNNN.png in the current directory, never over
