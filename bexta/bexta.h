@@ -1,0 +1,88 @@
+// BEXTA: the records manager. A record is a list node: name in str, address
+// in name, notes in U, day and month in key[0] and key[1], year in code.
+#pragma once
+
+#include <cstdint>
+
+#include "common/list_bexta.h"
+#include "textui/vd_ega.h"
+
+// ---------------------------------------------------------------------------
+// Program state
+
+extern bx::LIST* DATA;   // the records
+extern bx::LIST* HEAD;   // " Các tính năng " pull-down
+extern bx::LIST* TAIL;   // " Trợ giúp " pull-down
+extern bx::LIST* L_TIM;  // search sub-list
+extern bx::LIST* L_XEM;  // view sub-list
+extern bx::LIST* L_XEP;  // sort sub-list
+extern bx::LIST* L_SUM;  // totals sub-list
+extern MENU MENU1;       // the two items of the menu bar
+extern MENU MENU2;
+extern MENU* mainMENU;  // first bar item
+extern VIDEOF video;    // whole screen, "videof.img"
+
+// Size of the file name buffer of the command loop, NUL included.
+constexpr int kFileNameSize = 70;
+// Data file used when the command line names none.
+inline constexpr const char* kDefaultFile = "-bexta.txt";
+// Longest text line a data file keeps; the rest of a longer line is skipped.
+constexpr int kLineMax = 79;
+// Longest year line a data file keeps (without its line end).
+constexpr int kYearMax = 6;
+// Most records the list holds: the records are numbered in 16-bit scan
+// fields. Past it loading stops and the entry form reports no memory.
+constexpr int32_t kMaxRecords = 32767;
+
+// ---------------------------------------------------------------------------
+// Shell and data file
+
+// Paints the shaded screen, links the menu bar and builds the menu lists.
+void INIT();
+// Replaces the records by those of a data file; a missing file or one that
+// does not start with "H" leaves them as they are.
+void PUT_INIT(const char* file);
+// Writes the records into a temporary file beside `file` and renames it over
+// `file`. 1 on success; 0 when it could not be written, after a message box,
+// with any old file left as it was.
+int16_t GHI(const char* file);
+// The same without the message box.
+bool save_records(const char* file);
+// Loads the file, supplies the sample record when there is none and runs the
+// command loop until the Exit command.
+void Procedure(const char* file);
+// Appends the sample record to the records.
+void sample_record();
+// Number of records in the list of h (any node of it).
+int32_t count_records(bx::LIST* h);
+// The program: start, command loop, end. 2 when the file name on the
+// command line does not fit the file name buffer.
+int bexta_main(int argc, char** argv);
+
+// ---------------------------------------------------------------------------
+// Entry, views and search
+
+// Entry form: flag 0 appends new records, one a form; other flags edit the
+// current record.
+void NHAP(int16_t flag);
+// Full view, one record a screen, from the record after DATA.
+void XEM();
+// Compact view, nine records a screen, from the record after DATA.
+void XEM_GON();
+// Search by name (111), address (112) or notes (113); opens the full view on
+// the record found.
+void TIM(int16_t code);
+
+// ---------------------------------------------------------------------------
+// Totals and help
+
+// The number at the start of a text: leading white space, an optional sign,
+// digits; 0 when there are none. 32-bit, wrapping.
+int32_t read_number(const char* text);
+// Totals over the records and the quotient of the last record.
+void SUM();
+// The help text in the viewer.
+void HELP();
+
+// Reads one key; the scan code of an extended key is read too and returned.
+int16_t wait_key();
