@@ -1,0 +1,91 @@
+// One pass of the radar's main loop (without its three 5 ms delays) and the spiral set-up.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/headless.h"
+#include "platform/machine.h"
+#include "svga/vbe_svga.h"
+#include "svga/workpal.h"
+#include "veko/fire.h"
+#include "veko/object.h"
+#include "veko/scan.h"
+#include "veko/struct.h"
+#include "veko/table.h"
+#include "veko/veko.h"
+
+namespace {
+
+std::unique_ptr<pc::HeadlessHost> host;
+
+void pass() {
+  for (C_MUCTIEU& t : c_muctieu) t.show();
+  effect(488, 170);
+  OnRoll();
+  FIRE_XEL(0.2f, -3, 0, 30, 20, 16, 1);
+}
+
+// The radar screen after some minutes of running: every target well along its trajectory,
+// so trajectories 4 and 6 have long trails.
+void start_radar() {
+  std::string err;
+  host = pc::HeadlessHost::from_script("wait 100000000\n", err);
+  pc::reset_machine(host.get());
+  initGRAPH(0x101);
+  setRGBpalette();
+  Init();
+  Initroll(488, 170, 100);
+  showTABLE(6, 322);
+  initThang(170, 172);
+  uint16_t saved[6];
+  for (int k = 0; k < 6; ++k) {
+    saved[k] = PASS[k];
+    PASS[k] = 1;
+  }
+  for (int i = 0; i < 120; ++i) pass();
+  for (int k = 0; k < 6; ++k) PASS[k] = saved[k];
+}
+
+void BM_MainLoopPass(benchmark::State& state) {
+  start_radar();
+  for (auto _ : state) pass();
+}
+BENCHMARK(BM_MainLoopPass)->Unit(benchmark::kMicrosecond);
+
+// A pass in which the beam catches a target: its table row and, with several targets shown,
+// the marks of all six on the scan display of the mode.
+void BM_MainLoopPassWithCatch(benchmark::State& state) {
+  start_radar();
+  const uint8_t mode = uint8_t(state.range(0));
+  DoiQuet(mode);
+  MultiShow = 0;
+  int16_t k = 0;
+  for (auto _ : state) {
+    pass();
+    MT_current = k;
+    k = int16_t((k + 1) % 6);
+    runTABLE(8, 322);
+    switch (mode) {
+      case 1:
+        showThang(170, 172);
+        break;
+      case 2:
+        showTron(170, 172);
+        break;
+      default:
+        showXoan(170, 182);
+        break;
+    }
+  }
+  MultiShow = 1;
+}
+BENCHMARK(BM_MainLoopPassWithCatch)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+void BM_initXoan(benchmark::State& state) {
+  start_radar();
+  for (auto _ : state) initXoan(170, 182);
+}
+BENCHMARK(BM_initXoan)->Unit(benchmark::kMillisecond);
+
+}  // namespace
