@@ -91,7 +91,7 @@ class SdlHost final : public Host {
   void open_audio();
   static void audio_callback(void* self, Uint8* stream, int len);
 
-  const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   bool sdl_up_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the window's, owned by SDL
@@ -154,6 +154,7 @@ bool SdlHost::open(const HostOptions& o, std::string& error) {
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
   open_audio();
+  start_ = std::chrono::steady_clock::now();  // power-on, once the window is up
   return true;
 }
 

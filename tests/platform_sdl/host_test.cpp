@@ -1,0 +1,236 @@
+// The window host end to end on SDL's offscreen video driver.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "common/tcvn3.h"
+#include "platform/hosts.h"
+#include "platform/machine.h"
+#include "platform/pc.h"
+
+namespace pc {
+namespace {
+
+TEST(SdlHostStart, WithoutADisplayPointsToTheHeadlessHost) {
+  const char* names[] = {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"};
+  std::string saved[3];
+  bool had[3];
+  for (int i = 0; i < 3; ++i) {
+    const char* v = std::getenv(names[i]);
+    had[i] = v != nullptr;
+    if (v) saved[i] = v;
+    unsetenv(names[i]);
+  }
+  std::string error;
+  EXPECT_EQ(make_sdl_host(HostOptions{}, error), nullptr);
+  EXPECT_NE(error.find("--host=headless"), std::string::npos) << error;
+  for (int i = 0; i < 3; ++i)
+    if (had[i]) setenv(names[i], saved[i].c_str(), 1);
+}
+
+class SdlHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    HostOptions o;
+    o.scale = 2;
+    std::string error;
+    host_ = make_sdl_host(o, error);
+    ASSERT_NE(host_, nullptr) << error;
+    reset_machine(host_.get());
+    for (Uint32 id = 1; id < 100 && !window_; ++id) window_ = SDL_GetWindowFromID(id);
+    ASSERT_NE(window_, nullptr);
+  }
+  void TearDown() override {
+    if (host_) machine().host = nullptr;
+    host_.reset();
+  }
+
+  void set_mode(uint16_t mode) {
+    Regs r;
+    r.ax = mode < 0x100 ? mode : 0x4F02;
+    r.bx = mode;
+    int86(0x10, r);
+  }
+  // Lets the host's next poll pump events and present.
+  void poll_later() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    host_->poll();
+  }
+  void push(SDL_Event e) {
+    e.key.windowID = SDL_GetWindowID(window_);
+    SDL_PushEvent(&e);
+  }
+  void key_down(SDL_Keycode sym, SDL_Scancode sc, uint16_t mod = 0) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym = {sc, sym, mod, 0};
+    push(e);
+  }
+  void key_up(SDL_Keycode sym, SDL_Scancode sc) {
+    SDL_Event e{};
+    e.type = SDL_KEYUP;
+    e.key.keysym = {sc, sym, 0, 0};
+    push(e);
+  }
+  void text(const char* s) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", s);
+    push(e);
+  }
+  void mouse(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    push(e);
+  }
+  std::vector<int> bytes() {
+    std::vector<int> out;
+    for (const Keyboard::Byte& b : machine().keyboard.bytes) out.push_back(b.value);
+    return out;
+  }
+  uint32_t window_pixel(int x, int y) {
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    return static_cast<const uint32_t*>(s->pixels)[size_t(y) * (s->pitch / 4) + x] & 0xFFFFFF;
+  }
+
+  std::unique_ptr<Host> host_;
+  SDL_Window* window_ = nullptr;
+};
+
+TEST_F(SdlHostTest, KeysAndTextReachTheKeyboardBuffer) {
+  key_down(SDLK_UP, SDL_SCANCODE_UP);
+  key_down(SDLK_LEFTBRACKET, SDL_SCANCODE_LEFTBRACKET, KMOD_LALT);
+  text("[");  // the same key's text
+  key_up(SDLK_LEFTBRACKET, SDL_SCANCODE_LEFTBRACKET);
+  text("aă");
+  key_down(SDLK_RETURN, SDL_SCANCODE_RETURN);
+  poll_later();
+  EXPECT_EQ(bytes(), (std::vector<int>{0, 72, 0, 26, 'a', uint8_t("ă"_vn[0]), 13}));
+}
+
+TEST_F(SdlHostTest, MouseLandsOnScreenPixels) {
+  struct Case {
+    uint16_t mode;
+    int x, y, want_x, want_y;
+  };
+  const Case cases[] = {
+      {0x101, 641, 481, 320, 240}, {0x101, 1279, 959, 639, 479},
+      {0x03, 0, 80, 0, 0},  // text mode: 640 x 400 between bars
+      {0x03, 1279, 879, 639, 399}, {0x03, 10, 10, 5, 0},
+  };
+  for (const Case& c : cases) {
+    set_mode(c.mode);
+    mouse(c.x, c.y);
+    poll_later();
+    EXPECT_EQ(machine().mouse.x, c.want_x) << c.x << "," << c.y;
+    EXPECT_EQ(machine().mouse.y, c.want_y) << c.x << "," << c.y;
+  }
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_RIGHT;
+  e.button.x = 101;
+  e.button.y = 301;
+  push(e);
+  poll_later();
+  EXPECT_EQ(machine().mouse.buttons, 2);
+  EXPECT_EQ(machine().mouse.x, 50);
+  EXPECT_EQ(machine().mouse.y, 110);
+}
+
+TEST_F(SdlHostTest, WindowShowsTheScreenScaled) {
+  set_mode(0x101);
+  Machine& m = machine();
+  m.dac.rgb[3 * 9] = 63;  // entry 9: red
+  m.dac.rgb[3 * 9 + 1] = m.dac.rgb[3 * 9 + 2] = 0;
+  m.video.vram[1] = 9;     // pixel (1, 0)
+  m.video.vram[640] = 15;  // pixel (0, 1): white
+  poll_later();
+  EXPECT_EQ(window_pixel(2, 0), 0xFF0000u);
+  EXPECT_EQ(window_pixel(3, 1), 0xFF0000u);
+  EXPECT_EQ(window_pixel(0, 0), 0u);
+  EXPECT_EQ(window_pixel(1, 3), 0xFFFFFFu);
+
+  // A change shows at the next present.
+  m.video.vram[1] = 15;
+  poll_later();
+  EXPECT_EQ(window_pixel(2, 0), 0xFFFFFFu);
+
+  set_mode(0x03);
+  m.video.text[0] = 0xDB;  // full block, grey on black
+  poll_later();
+  EXPECT_EQ(window_pixel(0, 0), 0u);  // bar
+  EXPECT_EQ(window_pixel(0, 80), 0xAAAAAAu);
+  EXPECT_EQ(window_pixel(15, 80 + 31), 0xAAAAAAu);
+}
+
+TEST_F(SdlHostTest, ClosingTheWindowEndsTheProgramCleanly) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_CLOSE;
+  push(e);
+  try {
+    for (int i = 0; i < 1000; ++i) {
+      kbhit();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    FAIL() << "no Quit";
+  } catch (const Quit& q) {
+    EXPECT_EQ(q.status, 0);
+  }
+}
+
+TEST_F(SdlHostTest, ClockFollowsRealTimeAndWakesOnInput) {
+  // Waits run until their time.
+  uint64_t t = host_->now_us() + 30'000;
+  host_->wait_until_us(t);
+  EXPECT_GE(host_->now_us(), t);
+
+  // Charged hardware work takes its time.
+  const uint64_t t0 = host_->now_us();
+  for (int i = 0; i < 6000; ++i) host_->charge_ns(500);  // 3 ms of DAC writes
+  EXPECT_GE(host_->now_us() - t0, 2000u);
+
+  // A key ends a long wait for input at once.
+  key_down(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  const uint64_t t1 = host_->now_us();
+  host_->wait_input_until_us(t1 + 5'000'000);
+  EXPECT_LT(host_->now_us() - t1, 1'000'000u);
+  EXPECT_EQ(bytes(), std::vector<int>{27});
+}
+
+TEST_F(SdlHostTest, ScreenshotsNeverOverwrite) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("sdl-shots-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  const std::string name = std::filesystem::path(self_exe_path()).filename().string();
+  std::ofstream(name + "-0001.png") << "kept";
+  set_mode(0x101);
+  for (int i = 0; i < 2; ++i) {
+    key_down(SDLK_F5, SDL_SCANCODE_F5, KMOD_LCTRL);
+    key_up(SDLK_F5, SDL_SCANCODE_F5);
+    poll_later();
+  }
+  std::ifstream kept(name + "-0001.png");
+  std::string content;
+  kept >> content;
+  EXPECT_EQ(content, "kept");
+  EXPECT_TRUE(std::filesystem::exists(name + "-0002.png"));
+  EXPECT_TRUE(std::filesystem::exists(name + "-0003.png"));
+  EXPECT_TRUE(bytes().empty());
+  std::filesystem::current_path(cwd);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace pc
