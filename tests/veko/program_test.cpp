@@ -1,5 +1,11 @@
 // The whole program under the headless host: start-up, the main loop and every way out.
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/pc.h"
 #include "radar.h"
@@ -73,6 +79,46 @@ TEST_F(Program, BeamCatchesTargetsAndFillsTheTable) {
   EXPECT_GE(MT_current, 0);
   EXPECT_EQ(current, MT_current);
   EXPECT_GT(c_muctieu[MT_current].d, 0.0);
+}
+
+TEST_F(Program, FirstPassesShowGridLabelsBeamAndFire) {
+  char pattern[] = "/tmp/veko-dump-XXXXXX";
+  const std::filesystem::path dir = mkdtemp(pattern);
+  const std::string dump = (dir / "screen").string();
+  ASSERT_EQ(run("wait 1500\ndump " + dump + "\nkey Esc\nwait 100\n"), 0);
+  std::ifstream in(dump, std::ios::binary);
+  const std::vector<uint8_t> d{std::istreambuf_iterator<char>(in), {}};
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(d.size(), 640u * 480u);
+  std::copy(d.begin(), d.end(), vram().begin());  // the helpers read the screen from there
+
+  // Beam: about 30 passes of 2 degrees anticlockwise from east.
+  EXPECT_GT(t_p[0].w, 250.0f);
+  EXPECT_LT(t_p[0].w, 320.0f);
+  // Disc and grid on the west side, where no trail runs.
+  EXPECT_EQ(at(388, 170), 8);
+  EXPECT_EQ(at(387, 170), 110);
+  EXPECT_EQ(at(386, 170), 115);
+  EXPECT_EQ(at(420, 130), 0);
+  EXPECT_EQ(at(400, 150), 0);
+  // Compass letters.
+  for (auto [x, y] :
+       {std::pair{484, 40}, std::pair{343, 161}, std::pair{483, 287}, std::pair{616, 162}}) {
+    const Box b = bbox(11, x - 4, y - 4, x + 12, y + 20);
+    ASSERT_FALSE(b.empty());
+    EXPECT_GE(b.x, x + 1);
+    EXPECT_LE(b.X, x + 8);
+  }
+  // Fire in the corner of the title bar.
+  int hot = 0;
+  for (int y = 7; y <= 19; ++y)
+    for (int x = 7; x <= 26; ++x) {
+      const uint8_t c = at(x, y);
+      ASSERT_TRUE(c == 1 || (c >= 16 && c <= 23)) << x << "," << y;
+      hot += c != 1;
+    }
+  EXPECT_GT(hot, 0);
+  for (int x = 27; x < 40; ++x) EXPECT_FALSE(at(x, 10) >= 16 && at(x, 10) <= 27) << x;
 }
 
 TEST_F(Program, CommandsReachTheirParts) {
