@@ -108,9 +108,10 @@ int run(int argc, char** argv, const Program& program) {
   } catch (const ProgramExit& e) {
     status = e.code;
   }
+  // The state report shows what the program left behind, then silence.
+  host->finish(status);
   machine().speaker_hz = 0;
   host->speaker(0);
-  host->finish(status);
   remove_temp_dir();
   machine().host = nullptr;
   host.reset();
