@@ -364,23 +364,28 @@ void SdlHost::show(bool whole_window) {
   surface_ = s;
   shown_at_ = r;
   if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+  // Only the rows that changed, unless the whole window is redrawn.
+  const int first = whole_window ? 0 : watch_.first_row();
+  const int last = whole_window ? frame_.height - 1 : watch_.last_row();
+  const ViewRect band = rows_shown(r, frame_.height, first, last);
   if (s->format->format == SDL_PIXELFORMAT_RGB888) {
     scale_pixels(frame_.pixels.data(), frame_.width, frame_.height, r,
-                 static_cast<uint32_t*>(s->pixels), s->pitch / 4);
-  } else {
+                 static_cast<uint32_t*>(s->pixels), s->pitch / 4, first, last);
+  } else if (band.h > 0) {
     scaled_.resize(size_t(r.w) * r.h);
     scale_pixels(frame_.pixels.data(), frame_.width, frame_.height, {0, 0, r.w, r.h},
-                 scaled_.data(), r.w);
-    uint8_t* at = static_cast<uint8_t*>(s->pixels) + size_t(r.y) * s->pitch +
+                 scaled_.data(), r.w, first, last);
+    uint8_t* at = static_cast<uint8_t*>(s->pixels) + size_t(band.y) * s->pitch +
                   size_t(r.x) * s->format->BytesPerPixel;
-    SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGB888, scaled_.data(), r.w * 4, s->format->format,
-                      at, s->pitch);
+    SDL_ConvertPixels(r.w, band.h, SDL_PIXELFORMAT_RGB888,
+                      scaled_.data() + size_t(band.y - r.y) * r.w, r.w * 4, s->format->format, at,
+                      s->pitch);
   }
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-  const SDL_Rect shown{r.x, r.y, r.w, r.h};
+  const SDL_Rect shown{band.x, band.y, band.w, band.h};
   if (whole_window)
     SDL_UpdateWindowSurface(window_);
-  else
+  else if (band.h > 0)
     SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
 }
 

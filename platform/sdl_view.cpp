@@ -41,8 +41,20 @@ void screen_point(const ViewRect& r, int w, int h, int x, int y, int& sx, int& s
   sy = to_screen(y, r.y, r.h, h);
 }
 
-void scale_pixels(const uint32_t* src, int w, int h, const ViewRect& r, uint32_t* dst, int pitch) {
+ViewRect rows_shown(const ViewRect& r, int h, int first, int last) {
+  if (h <= 0) return {r.x, r.y, r.w, 0};
+  first = std::clamp(first, 0, h);
+  last = std::clamp(last, first - 1, h - 1);
+  // Output row y shows picture row y * h / r.h.
+  auto top = [&](int row) { return int((int64_t(row) * r.h + h - 1) / h); };
+  const int y0 = top(first), y1 = top(last + 1);
+  return {r.x, r.y + y0, r.w, y1 - y0};
+}
+
+void scale_pixels(const uint32_t* src, int w, int h, const ViewRect& r, uint32_t* dst, int pitch,
+                  int first, int last) {
   if (w <= 0 || h <= 0 || r.w <= 0 || r.h <= 0) return;
+  const ViewRect band = rows_shown(r, h, first, last);
   const size_t row_bytes = size_t(r.w) * sizeof(uint32_t);
   std::vector<int> xmap;
   const int k = r.w % w == 0 ? r.w / w : 0;  // a whole scale across
@@ -52,7 +64,7 @@ void scale_pixels(const uint32_t* src, int w, int h, const ViewRect& r, uint32_t
   }
   int prev_sy = -1;
   const uint32_t* prev = nullptr;
-  for (int y = 0; y < r.h; ++y) {
+  for (int y = band.y - r.y; y < band.y - r.y + band.h; ++y) {
     uint32_t* d = dst + size_t(r.y + y) * pitch + r.x;
     const int sy = int(int64_t(y) * h / r.h);
     if (sy == prev_sy) {
@@ -80,25 +92,32 @@ void scale_pixels(const uint32_t* src, int w, int h, const ViewRect& r, uint32_t
 
 bool ScreenWatch::changed(const Machine& m) {
   const Video& v = m.video;
-  bool diff = !valid_;
+  bool all = !valid_;  // everything shown may differ
   valid_ = true;
-  auto keep = [&diff](auto& mine, const auto& now) {
+  auto keep = [&all](auto& mine, const auto& now) {
     if (mine != now) {
       mine = now;
-      diff = true;
+      all = true;
     }
+  };
+  int first = INT32_MAX, last = -1;
+  auto row_changed = [&first, &last](int y0, int y1) {
+    first = std::min(first, y0);
+    last = std::max(last, y1);
   };
   keep(graphics_, v.graphics());
   keep(dac_, m.dac.rgb);
+  int rows = 400;
   if (v.graphics()) {
     keep(width_, v.width);
     keep(height_, v.height);
     keep(bytes_per_line_, v.bytes_per_line);
     keep(offset_, v.display_offset());
+    rows = height_;
     const size_t n = size_t(width_) * height_;
     if (shown_.size() != n) {
       shown_.assign(n, 0);
-      diff = true;
+      all = true;
     }
     // Row by row as render_frame reads them: past the end of VRAM is 0.
     uint8_t* dst = shown_.data();
@@ -108,27 +127,43 @@ bool ScreenWatch::changed(const Machine& m) {
           row < Video::kVramBytes ? std::min<uint32_t>(width_, Video::kVramBytes - row) : 0;
       if (have && std::memcmp(dst, v.vram.data() + row, have) != 0) {
         std::memcpy(dst, v.vram.data() + row, have);
-        diff = true;
+        row_changed(y, y);
       }
       if (have < width_ && std::any_of(dst + have, dst + width_, [](uint8_t b) { return b; })) {
         std::fill(dst + have, dst + width_, 0);
-        diff = true;
+        row_changed(y, y);
       }
     }
   } else {
+    keep(chargen_, v.chargen);
     const uint8_t cursor[4] = {v.cursor_row, v.cursor_col, v.cursor_start, v.cursor_end};
     if (std::memcmp(cursor_, cursor, 4) != 0) {
+      row_changed(cursor_[0] * 16, cursor_[0] * 16 + 15);  // where it was, and is now
+      row_changed(cursor[0] * 16, cursor[0] * 16 + 15);
       std::memcpy(cursor_, cursor, 4);
-      diff = true;
     }
-    keep(chargen_, v.chargen);
-    if (shown_.size() != Video::kTextBytes ||
-        std::memcmp(shown_.data(), v.text.data(), Video::kTextBytes) != 0) {
-      shown_.assign(v.text.begin(), v.text.begin() + Video::kTextBytes);
-      diff = true;
+    if (shown_.size() != Video::kTextBytes) {
+      shown_.assign(Video::kTextBytes, 0);
+      all = true;
+    }
+    for (int r = 0; r < 25; ++r) {
+      uint8_t* mine = shown_.data() + r * 160;
+      const uint8_t* now = v.text.data() + r * 160;
+      if (std::memcmp(mine, now, 160) != 0) {
+        std::memcpy(mine, now, 160);
+        row_changed(r * 16, r * 16 + 15);
+      }
     }
   }
-  return diff;
+  if (all) {
+    first = 0;
+    last = rows - 1;
+  }
+  last = std::min(last, rows - 1);
+  if (first > last) last = -1;
+  first_row_ = last >= 0 ? first : 0;
+  last_row_ = last;
+  return last >= 0;
 }
 
 }  // namespace pc

@@ -26,9 +26,14 @@ ViewRect place_screen(int w, int h, int out_w, int out_h);
 // clamped to the screen.
 void screen_point(const ViewRect& r, int w, int h, int x, int y, int& sx, int& sy);
 
-// Draws a w x h picture into `dst` (`pitch` pixels a row) at `r`, nearest
-// neighbour; nothing outside `r` is touched.
-void scale_pixels(const uint32_t* src, int w, int h, const ViewRect& r, uint32_t* dst, int pitch);
+// The part of `r` that shows rows first..last of a picture h rows high.
+ViewRect rows_shown(const ViewRect& r, int h, int first, int last);
+
+// Draws rows first..last of a w x h picture into `dst` (`pitch` pixels a
+// row) where they show when the picture is shown at `r`, nearest neighbour;
+// nothing else is touched.
+void scale_pixels(const uint32_t* src, int w, int h, const ViewRect& r, uint32_t* dst, int pitch,
+                  int first = 0, int last = INT32_MAX);
 
 // A copy of everything render_frame reads, to tell whether a new frame
 // would differ from the last one.
@@ -37,8 +42,12 @@ class ScreenWatch {
   // True the first time and whenever the screen would look different from
   // the previous call's.
   bool changed(const Machine& m);
+  // The rows of render_frame's picture that changed at that call.
+  int first_row() const { return first_row_; }
+  int last_row() const { return last_row_; }
 
  private:
+  int first_row_ = 0, last_row_ = -1;
   bool valid_ = false;
   bool graphics_ = false;
   uint16_t width_ = 0, height_ = 0, bytes_per_line_ = 0;

@@ -62,30 +62,52 @@ TEST(View, WindowPointsMapToScreenPixels) {
 }
 
 TEST(View, ScalingRepeatsEachPixelAndLeavesTheRestAlone) {
-  // A 3 x 2 picture into a 12 x 8 target, at several places and sizes.
+  // A 3 x 2 picture into a 12 x 8 target, at several places and sizes, all
+  // of it or some of its rows.
   const uint32_t src[6] = {1, 2, 3, 4, 5, 6};
   struct Case {
     ViewRect r;
+    int first, last;
     std::vector<const char*> want;  // '.' untouched, digits the source pixel
+    int band_y, band_h;
   };
   const Case cases[] = {
-      {{0, 0, 3, 2}, {"123.........", "456.........", "............"}},
+      {{0, 0, 3, 2}, 0, 1, {"123.........", "456.........", "............"}, 0, 2},
       {{1, 1, 6, 4},
-       {"............", ".112233.....", ".112233.....", ".445566.....", ".445566....."}},
-      {{0, 0, 9, 4}, {"111222333...", "111222333...", "444555666...", "444555666..."}},
-      {{2, 0, 12 - 2, 2}, {"..1111222333", "..4444555666"}},  // 3.33 across
-      {{0, 0, 2, 1}, {"12..........", "............"}},       // shrunk
+       0,
+       1,
+       {"............", ".112233.....", ".112233.....", ".445566.....", ".445566.....",
+        "............"},
+       1,
+       4},
+      {{0, 0, 9, 4}, 0, 1, {"111222333...", "111222333...", "444555666...", "444555666..."}, 0, 4},
+      {{2, 0, 12 - 2, 2}, 0, 1, {"..1111222333", "..4444555666"}, 0, 2},  // 3.33 across
+      {{0, 0, 2, 1}, 0, 1, {"12..........", "............"}, 0, 1},       // shrunk
+      // Only the second row.
+      {{0, 0, 9, 4}, 1, 1, {"............", "............", "444555666...", "444555666..."}, 2, 2},
+      {{0, 1, 3, 3},
+       1,
+       1,
+       {"............", "............", "............", "456.........", "............"},
+       3,
+       1},                                           // 1.5 down
+      {{0, 0, 2, 1}, 1, 1, {"............"}, 1, 0},  // shrunk away
   };
   for (const Case& c : cases) {
     std::vector<uint32_t> dst(12 * 8, 0);
-    scale_pixels(src, 3, 2, c.r, dst.data(), 12);
+    scale_pixels(src, 3, 2, c.r, dst.data(), 12, c.first, c.last);
+    const std::string where = "rect " + std::to_string(c.r.x) + "," + std::to_string(c.r.y) + " " +
+                              std::to_string(c.r.w) + "x" + std::to_string(c.r.h) + " rows " +
+                              std::to_string(c.first) + "-" + std::to_string(c.last);
     for (size_t y = 0; y < c.want.size(); ++y)
       for (int x = 0; x < 12; ++x) {
         const char w = c.want[y][x];
         EXPECT_EQ(dst[y * 12 + x], w == '.' ? 0u : uint32_t(w - '0'))
-            << "rect " << c.r.x << "," << c.r.y << " " << c.r.w << "x" << c.r.h << " at " << x
-            << "," << y;
+            << where << " at " << x << "," << y;
       }
+    const ViewRect band = rows_shown(c.r, 2, c.first, c.last);
+    EXPECT_EQ(band.y, c.band_y) << where;
+    EXPECT_EQ(band.h, c.band_h) << where;
   }
 }
 
@@ -105,27 +127,34 @@ class ScreenWatchTest : public ::testing::Test {
   std::unique_ptr<HeadlessHost> host_;
 };
 
-TEST_F(ScreenWatchTest, SeesEveryChangeOfWhatIsShown) {
+TEST_F(ScreenWatchTest, SeesEveryChangeOfWhatIsShownAndWhere) {
   struct Case {
     const char* what;
     uint16_t mode;
     std::function<void(Machine&)> change;
-    bool want;
+    int first, last;  // rows of the picture; last -1: no change
   };
   const uint32_t last = 640 * 479 + 639;
   const Case cases[] = {
-      {"nothing", 0x101, [](Machine&) {}, false},
-      {"first pixel", 0x101, [](Machine& m) { m.video.vram[0] = 5; }, true},
-      {"last pixel", 0x101, [&](Machine& m) { m.video.vram[last] = 5; }, true},
-      {"below the screen", 0x101, [&](Machine& m) { m.video.vram[last + 1] = 5; }, false},
-      {"a DAC entry", 0x101, [](Machine& m) { m.dac.rgb[3 * 200 + 2] ^= 1; }, true},
-      {"display start", 0x101, [](Machine& m) { m.video.start_y = 1; }, true},
-      {"to text mode", 0x101, [](Machine& m) { video_set_mode(m, 3, true); }, true},
-      {"last cell", 0x03, [](Machine& m) { m.video.text[3999] = 0x1F; }, true},
-      {"past the cells", 0x03, [](Machine& m) { m.video.text[4000] = 'x'; }, false},
-      {"a glyph row", 0x03, [](Machine& m) { m.video.chargen['A' * 32 + 15] ^= 1; }, true},
-      {"cursor", 0x03, [](Machine& m) { m.video.cursor_col = 7; }, true},
-      {"to graphics", 0x03, [](Machine& m) { video_set_mode(m, 0x101, true); }, true},
+      {"nothing", 0x101, [](Machine&) {}, 0, -1},
+      {"first pixel", 0x101, [](Machine& m) { m.video.vram[0] = 5; }, 0, 0},
+      {"last pixel", 0x101, [&](Machine& m) { m.video.vram[last] = 5; }, 479, 479},
+      {"two rows", 0x101,
+       [](Machine& m) {
+         m.video.vram[640 * 100 + 3] = 1;
+         m.video.vram[640 * 200] = 1;
+       },
+       100, 200},
+      {"below the screen", 0x101, [&](Machine& m) { m.video.vram[last + 1] = 5; }, 0, -1},
+      {"a DAC entry", 0x101, [](Machine& m) { m.dac.rgb[3 * 200 + 2] ^= 1; }, 0, 479},
+      {"display start", 0x101, [](Machine& m) { m.video.start_y = 1; }, 0, 479},
+      {"to text mode", 0x101, [](Machine& m) { video_set_mode(m, 3, true); }, 0, 399},
+      {"last cell", 0x03, [](Machine& m) { m.video.text[3999] = 0x1F; }, 384, 399},
+      {"past the cells", 0x03, [](Machine& m) { m.video.text[4000] = 'x'; }, 0, -1},
+      {"a glyph row", 0x03, [](Machine& m) { m.video.chargen['A' * 32 + 15] ^= 1; }, 0, 399},
+      {"cursor along its row", 0x03, [](Machine& m) { m.video.cursor_col = 7; }, 0, 15},
+      {"cursor down", 0x03, [](Machine& m) { m.video.cursor_row = 10; }, 0, 175},
+      {"to graphics", 0x03, [](Machine& m) { video_set_mode(m, 0x101, true); }, 0, 479},
   };
   for (const Case& c : cases) {
     reset_machine(host_.get());
@@ -133,7 +162,11 @@ TEST_F(ScreenWatchTest, SeesEveryChangeOfWhatIsShown) {
     ScreenWatch w;
     EXPECT_TRUE(w.changed(machine())) << c.what;
     c.change(machine());
-    EXPECT_EQ(w.changed(machine()), c.want) << c.what;
+    EXPECT_EQ(w.changed(machine()), c.last >= 0) << c.what;
+    if (c.last >= 0) {
+      EXPECT_EQ(w.first_row(), c.first) << c.what;
+      EXPECT_EQ(w.last_row(), c.last) << c.what;
+    }
     EXPECT_FALSE(w.changed(machine())) << c.what << ", looked at again";
   }
 }
