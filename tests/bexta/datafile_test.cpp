@@ -1,0 +1,230 @@
+// Loading and saving the data file, byte for byte.
+#include <signal.h>
+#include <sys/resource.h>
+
+#include "common/tcvn3.h"
+#include "fixture.h"
+
+namespace {
+
+struct Rec {
+  std::string name, address, notes;
+  int day, month, year;
+  bool operator==(const Rec&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& o, const Rec& r) {
+  return o << "{" << r.name << "|" << r.address << "|" << r.notes << "|" << r.day << "/" << r.month
+           << "/" << r.year << "}";
+}
+
+std::vector<Rec> records() {
+  std::vector<Rec> out;
+  bx::LIST* r = DATA;
+  bx::headLIST(&r);
+  for (; r; r = r->next)
+    out.push_back({r->str, r->name, r->U, uint8_t(r->key[0]), uint8_t(r->key[1]), r->code});
+  return out;
+}
+
+std::string b(int c) {
+  return std::string(1, char(c));
+}
+
+const std::string kCRLF = "\r\n";
+
+// One record as the file holds it, day and month given as written bytes.
+std::string rec(const std::string& name, const std::string& address, const std::string& notes,
+                const std::string& year, const std::string& day_month) {
+  return name + kCRLF + address + kCRLF + notes + kCRLF + year + kCRLF + day_month;
+}
+
+using DataFileTest = BextaTest;
+
+TEST_F(DataFileTest, SavedDatesAreWrittenAsTheirBytesAndLoadBackTheSame) {
+  add("An", "Ha Noi", "ghi chu", 10, 10, 2001);
+  add("Binh", "Huế"_vn, "", 13, 1, 1999);
+  add("Chi", "Da Nang", "x", 26, 1, -1999);
+  const std::vector<Rec> saved = records();
+  ASSERT_TRUE(save_records(path("d.txt").c_str()));
+  EXPECT_EQ(DATA->str, std::string("Chi")) << "the handle is left on the last record";
+
+  const std::string expected = "H" + rec("An", "Ha Noi", "ghi chu", "2001", kCRLF + kCRLF) +
+                               rec("Binh", "Huế"_vn, "", "1999", b(13) + b(1)) +
+                               rec("Chi", "Da Nang", "x", "-1999", b(26) + b(1));
+  EXPECT_EQ(read_file(path("d.txt")), expected);
+
+  bx::freeLIST(&DATA);
+  PUT_INIT(path("d.txt").c_str());
+  EXPECT_EQ(records(), saved);
+  EXPECT_EQ(DATA->next, nullptr) << "the handle is left on the last record";
+}
+
+TEST_F(DataFileTest, TextsSurviveASaveExceptTabsAndLineFeeds) {
+  // A CR inside or at the end of a text is data; a TAB loads as a space; an
+  // LF cannot stand inside a line and is written as a space.
+  add("a\rb\r", "tab\there", "line\nfeed", 1, 2, 3);
+  ASSERT_TRUE(save_records(path("d.txt").c_str()));
+  bx::freeLIST(&DATA);
+  PUT_INIT(path("d.txt").c_str());
+  EXPECT_EQ(records(), (std::vector<Rec>{{"a\rb\r", "tab here", "line feed", 1, 2, 3}}));
+}
+
+TEST_F(DataFileTest, EmptyListSavesTheSignatureAlone) {
+  ASSERT_TRUE(save_records(path("d.txt").c_str()));
+  EXPECT_EQ(read_file(path("d.txt")), "H");
+}
+
+struct LoadCase {
+  const char* what;
+  std::string bytes;
+  std::vector<Rec> loaded;
+};
+
+void PrintTo(const LoadCase& c, std::ostream* o) {
+  *o << c.what;
+}
+
+class LoadTest : public BextaTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(LoadTest, LoadsTheFilesOwnRecords) {
+  add("old");
+  write_file(path("d.txt"), GetParam().bytes);
+  PUT_INIT(path("d.txt").c_str());
+  EXPECT_EQ(records(), GetParam().loaded);
+}
+
+const std::string kA = rec("An", "Ha", "u", "2001", b(5) + b(6));
+const Rec kRecA{"An", "Ha", "u", 5, 6, 2001};
+const std::string k100(100, 'a');
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoadTest,
+    ::testing::Values(
+        LoadCase{"signature only", "H", {}}, LoadCase{"two records", "H" + kA + kA, {kRecA, kRecA}},
+        LoadCase{
+            "last record without its month byte", "H" + kA + rec("B", "", "", "1", b(1)), {kRecA}},
+        LoadCase{"last record without its date", "H" + kA + "B\r\nx\r\ny\r\n1999\r\n", {kRecA}},
+        LoadCase{"a stray line end after the last record", "H" + kA + kCRLF, {kRecA}},
+        LoadCase{"LF line ends", "H" + std::string("An\nHa\nu\n2001\n") + b(5) + b(6), {kRecA}},
+        LoadCase{"month 13 before an empty name",
+                 "H" + rec("X", "", "", "7", b(1) + b(13)) + rec("", "", "", "8", kCRLF + b(1)),
+                 {{"X", "", "", 1, 13, 7}, {"", "", "", 10, 1, 8}}},
+        LoadCase{"a line of 100 characters keeps 79 and the next field stays in place",
+                 "H" + rec(k100, "Ha", k100 + "\r", "2001", b(5) + b(6)),
+                 {{k100.substr(0, 79), "Ha", k100.substr(0, 79), 5, 6, 2001}}},
+        LoadCase{
+            "year line with spaces, junk, and more than six characters",
+            "H" + rec("A", "", "", "  -12x", b(1) + b(1)) +
+                rec("B", "", "", "40000000000", b(1) + b(1)) + rec("C", "", "", "", "ab"),
+            {{"A", "", "", 1, 1, -12}, {"B", "", "", 1, 1, 6784}, {"C", "", "", 'a', 'b', 0}}}),
+    [](const auto& info) {
+      std::string n;
+      for (const char* p = info.param.what; *p; ++p) n += std::isalnum(uint8_t(*p)) ? *p : '_';
+      return n;
+    });
+
+TEST_F(DataFileTest, FilesThatAreNotDataFilesLeaveTheRecordsAlone) {
+  write_file(path("empty"), "");
+  write_file(path("text"), "Hello is not a signature here: h\r\n");
+  write_file(path("lower"), "h" + kA);
+  std::filesystem::create_directory(path("folder"));
+  for (const char* name : {"missing", "empty", "lower", "folder"}) {
+    bx::freeLIST(&DATA);
+    add("kept");
+    PUT_INIT(path(name).c_str());
+    EXPECT_EQ(names(), std::vector<std::string>{"kept"}) << name;
+  }
+}
+
+TEST_F(DataFileTest, HugeFilesLoadNoMoreThanTheListHolds) {
+  std::string many = "H";
+  for (int i = 0; i < kMaxRecords + 100; ++i) many += "n\n\n\n1\n" + b(1) + b(2);
+  write_file(path("many"), many);
+  PUT_INIT(path("many").c_str());
+  EXPECT_EQ(count_records(DATA), kMaxRecords);
+
+  // One line of 20 MB: the name keeps 79 characters and the record is whole.
+  std::string wide =
+      "H" + std::string(20 << 20, 'w') + "\r\n" + "Ha\r\nu\r\n2001\r\n" + b(5) + b(6);
+  write_file(path("wide"), wide);
+  PUT_INIT(path("wide").c_str());
+  EXPECT_EQ(records(), (std::vector<Rec>{{std::string(79, 'w'), "Ha", "u", 5, 6, 2001}}));
+}
+
+TEST_F(DataFileTest, BinaryFilesLoadOnlyBoundedTexts) {
+  std::string junk = "H";
+  uint32_t x = 12345;
+  for (int i = 0; i < 200000; ++i) {
+    x = x * 1103515245 + 12345;
+    junk += char(x >> 16);
+  }
+  write_file(path("junk"), junk);
+  PUT_INIT(path("junk").c_str());
+  EXPECT_GT(count_records(DATA), 0);
+  for (bx::LIST* r = first(); r; r = r->next)
+    for (const char* t : {r->str, r->name, r->U}) ASSERT_LE(std::strlen(t), size_t(kLineMax));
+}
+
+TEST_F(DataFileTest, SaveReplacesTheFileKeepingItsModeAndLeavesNothingBeside) {
+  write_file(path("d.txt"), "old contents");
+  ::chmod(path("d.txt").c_str(), 0640);
+  add("A");
+  ASSERT_TRUE(save_records(path("d.txt").c_str()));
+  EXPECT_EQ(read_file(path("d.txt")), "H" + rec("A", "", "", "0", b(0) + b(0)));
+  struct stat st;
+  ASSERT_EQ(::stat(path("d.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+}
+
+// Writes past this many bytes fail, as on a full disk.
+struct FileSizeLimit {
+  rlimit old{};
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit lim = old;
+    lim.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, SIG_DFL);
+  }
+};
+
+TEST_F(DataFileTest, FailedSaveKeepsTheOldFileAndSaysSo) {
+  const std::string old = "H" + kA;
+  write_file(path("d.txt"), old);
+  std::filesystem::create_directory(path("folder"));
+  for (int i = 0; i < 20; ++i) add("a long enough name to pass the limit of the file size");
+
+  struct Case {
+    const char* what;
+    std::string target;
+    bool limit;
+  };
+  for (const Case& c :
+       {Case{"disk full", path("d.txt"), true}, Case{"target is a folder", path("folder"), false},
+        Case{"no such folder", path("none/d.txt"), false}}) {
+    int16_t result = -1;
+    drive({{27}}, [&] {
+      std::unique_ptr<FileSizeLimit> limit;
+      if (c.limit) limit = std::make_unique<FileSizeLimit>(200);
+      result = GHI(c.target.c_str());
+    });
+    EXPECT_EQ(result, 0) << c.what;
+    ASSERT_GE(shots.size(), 1u) << c.what;
+    const std::string box = row(shots[0], 18, 2, 77);
+    EXPECT_NE(box.find(" Không ghi được File ! "_vn), std::string::npos) << c.what;
+    EXPECT_EQ(read_file(path("d.txt")), old) << c.what;
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+      left.push_back(e.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"d.txt", "folder"})) << c.what;
+  }
+}
+
+}  // namespace
