@@ -1,0 +1,92 @@
+// Loading, saving and sorting the records of the records manager.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "bexta/bexta.h"
+#include "common/tcvn3.h"
+
+namespace {
+
+// Full-width records with Vietnamese texts, in a fixed pseudo-random order.
+void make_records(int n) {
+  const char* family[] = {"Nguyễn"_vn, "Trần"_vn, "Lê"_vn, "Phạm"_vn, "Hoàng"_vn, "Đặng"_vn,
+                          "Bùi"_vn,    "Đỗ"_vn,   "Hồ"_vn, "Ngô"_vn,  "Dương"_vn, "Lý"_vn};
+  const char* given[] = {"An"_vn,  "Bình"_vn, "Cường"_vn, "Dũng"_vn,   "Hà"_vn,
+                         "Hải"_vn, "Lan"_vn,  "Long"_vn,  "Phương"_vn, "Sơn"_vn};
+  std::mt19937 rng(2024);
+  bx::freeLIST(&DATA);
+  for (int i = 0; i < n; ++i) {
+    std::string name = std::string(family[rng() % std::size(family)]) + " Văn "_vn +
+                       given[rng() % std::size(given)];
+    bx::pushLIST(&DATA, name.c_str(), 0);
+    std::snprintf(DATA->name, sizeof DATA->name, "%s %d", "Số nhà, đường phố, quận, thành phố"_vn,
+                  i);
+    std::snprintf(DATA->U, sizeof DATA->U, "%.54s",
+                  "Đặc điểm và ghi chú của bản ghi, dài tới năm mươi tư chữ"_vn);
+    DATA->key[0] = char(1 + i % 31);
+    DATA->key[1] = char(1 + i % 12);
+    DATA->code = int16_t(1900 + i % 200);
+  }
+}
+
+// A file in a folder of its own, removed at exit.
+std::string scratch(const char* name) {
+  struct Dir {
+    std::string path;
+    Dir() {
+      char tmpl[] = "/tmp/bench-bexta-XXXXXX";
+      if (mkdtemp(tmpl)) path = tmpl;
+    }
+    ~Dir() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  };
+  static const Dir dir;
+  return dir.path + "/" + name;
+}
+
+void BM_Load10000(benchmark::State& state) {
+  make_records(10000);
+  const std::string file = scratch("load.txt");
+  if (!save_records(file.c_str())) state.SkipWithError("cannot write the file");
+  for (auto _ : state) {
+    PUT_INIT(file.c_str());
+    benchmark::DoNotOptimize(DATA);
+  }
+  if (count_records(DATA) != 10000) state.SkipWithError("records lost");
+  bx::freeLIST(&DATA);
+}
+BENCHMARK(BM_Load10000)->Unit(benchmark::kMillisecond);
+
+void BM_Save10000(benchmark::State& state) {
+  make_records(10000);
+  const std::string file = scratch("save.txt");
+  for (auto _ : state)
+    if (!save_records(file.c_str())) state.SkipWithError("cannot write the file");
+  state.SetBytesProcessed(state.iterations() * int64_t(std::filesystem::file_size(file)));
+  bx::freeLIST(&DATA);
+}
+BENCHMARK(BM_Save10000)->Unit(benchmark::kMillisecond);
+
+// The sort command: from the first record, by name ascending.
+void BM_SortByName2000(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    make_records(2000);
+    bx::headLIST(&DATA);
+    state.ResumeTiming();
+    bx::queueLIST(&DATA, 1);
+    benchmark::DoNotOptimize(DATA);
+  }
+  bx::freeLIST(&DATA);
+}
+BENCHMARK(BM_SortByName2000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
