@@ -171,11 +171,9 @@ void INIT() {
 
 void sample_record() {
   bx::tailLIST(&DATA);
-  if (!bx::pushLIST(&DATA, "Nhóm phát triển bexta (Bản ghi mẫu ! Nên ghi bằng tiếng English)"_vn,
-                    0))
-    return;
-  std::strcpy(DATA->name, "Phòng phát triển phần mềm của chương trình bexta"_vn);
-  std::strcpy(DATA->U, "Nhóm phát triển - chương trình lưu giữ thông tin bexta, ký tên: bexta"_vn);
+  if (!bx::pushLIST(&DATA, "Nhóm bexta (Bản ghi mẫu ! Nên ghi bằng tiếng English)"_vn, 0)) return;
+  std::strcpy(DATA->name, "Phòng phát triển phần mềm bexta"_vn);
+  std::strcpy(DATA->U, "Nhóm phát triển chương trình bexta, ký tên: bexta"_vn);
   DATA->key[0] = 1;
   DATA->key[1] = 9;
   DATA->code = 2001;

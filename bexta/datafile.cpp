@@ -6,8 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -163,7 +164,10 @@ void PUT_INIT(const char* file) {
   bx::tailLIST(&DATA);
 }
 
-bool save_records(const char* file) {
+bool save_records(const char* name) {
+  // Through a symbolic link the file it names is replaced, not the link.
+  char resolved[PATH_MAX];
+  const char* file = ::realpath(name, resolved) ? resolved : name;
   std::string tmp = std::string(file) + "~XXXXXX";
   const int fd = ::mkstemp(tmp.data());
   if (fd < 0) return false;

@@ -176,6 +176,13 @@ TEST_F(DataFileTest, SaveReplacesTheFileKeepingItsModeAndLeavesNothingBeside) {
   ASSERT_EQ(::stat(path("d.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+
+  std::filesystem::create_symlink("d.txt", path("link.txt"));
+  add("B");
+  ASSERT_TRUE(save_records(path("link.txt").c_str()));
+  EXPECT_TRUE(std::filesystem::is_symlink(path("link.txt")));
+  EXPECT_EQ(names(), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(read_file(path("d.txt")).size(), 1 + 2 * rec("A", "", "", "0", b(0) + b(0)).size());
 }
 
 // Writes past this many bytes fail, as on a full disk.
