@@ -1,6 +1,7 @@
 // SDL host: a window with integer scaling, speaker audio and the mouse.
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -8,7 +9,9 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "hosts.h"
 #include "machine.h"
@@ -131,16 +134,26 @@ bool SdlHost::open(const HostOptions& o, std::string& error) {
     return false;
   }
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // The display the environment names, and no other: SDL would otherwise go
+  // on to drivers that show nothing.
+  const bool chosen = env_set("SDL_VIDEODRIVER");
+  if (!chosen)
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, env_set("WAYLAND_DISPLAY") ? "x11,wayland" : "x11");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = std::string("cannot open a window (") + SDL_GetError() + "); use --host=headless";
+    std::string where;
+    if (!chosen)
+      where = std::string(" on display ") +
+              std::getenv(env_set("DISPLAY") ? "DISPLAY" : "WAYLAND_DISPLAY");
+    error = "cannot open a window" + where + " (" + SDL_GetError() + "); use --host=headless";
     return false;
   }
   sdl_up_ = true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string name = driver ? driver : "";
   // X11 takes the window's pixels straight through shared memory; copying
   // them into a GL texture first costs more, and much more where GL is
   // drawn in software.
-  if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0)
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (name == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   scale_option_ = o.scale;
   name_ = program_name();
   window_ = SDL_CreateWindow(name_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
