@@ -37,6 +37,15 @@ inline void write_file(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// The private temporary folder of this test process goes at exit.
+struct TempFolderCleanup {
+  ~TempFolderCleanup() {
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::path(pc::temp_path("x")).parent_path(), ec);
+  }
+};
+inline TempFolderCleanup temp_folder_cleanup;
+
 class BextaTest : public ::testing::Test {
  protected:
   void SetUp() override {
