@@ -37,6 +37,10 @@ TEST(SdlHostStart, WithoutADisplayPointsToTheHeadlessHost) {
 class SdlHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    bool offscreen = false;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+      offscreen |= std::string(SDL_GetVideoDriver(i)) == "offscreen";
+    if (!offscreen) GTEST_SKIP() << "this SDL has no offscreen video driver";
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     HostOptions o;
     o.scale = 2;
