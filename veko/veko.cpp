@@ -1,15 +1,19 @@
 // VEKO: the program entry, the first drawing of the screen and the main loop.
 #include "veko/veko.h"
 
+#include <string>
+
 #include "platform/pc.h"
 #include "svga/ms_vbe.h"
 #include "svga/vbe_svga.h"
 #include "svga/workpal.h"
+#include "veko/custom.h"
 #include "veko/fire.h"
 #include "veko/object.h"
 #include "veko/scan.h"
 #include "veko/struct.h"
 #include "veko/table.h"
+#include "veko/veko_0.h"
 #include "veko/veko_1.h"
 
 namespace {
@@ -71,7 +75,16 @@ void run_command(int16_t n, MENU* menu) {
     case 18:
       BoBamSat();
       break;
-    default:  // 0 about, 2 help, 7 customize: their screens are not there yet
+    case 0:
+      GioiThieu(130, 50);
+      break;
+    case 2:
+      TroGiup(150, 100);
+      break;
+    case 7:
+      Custom(150, 130);
+      break;
+    default:
       break;
   }
 }
@@ -123,10 +136,11 @@ void Winproc(MENU* menu) {
 }
 
 int veko_main(int argc, char** argv) {
-  (void)argc;
-  (void)argv;  // names the splash picture once the splash is there
   Session session;
   Msinit();
+  // argv[0] is no path when the program was found through PATH.
+  const std::string self = pc::self_exe_path();
+  LoadXEL(argc > 1 ? argv[1] : self.c_str());
   setRGBpalette();
   Sysmenu(SYSmenu, 0, 19);
   for (int16_t line = 480; line >= 0; --line) {
