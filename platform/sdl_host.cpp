@@ -74,7 +74,7 @@ class SdlHost final : public Host {
   void charge_ns(uint64_t ns) override;
   void idle(uint32_t streak) override;
   void poll() override;
-  void speaker(unsigned hz) override { hz_.store(hz); }
+  void speaker(unsigned hz) override;
 
  private:
   uint64_t now_ns() const {
@@ -117,11 +117,16 @@ class SdlHost final : public Host {
 
   SDL_AudioDeviceID audio_ = 0;
   std::atomic<unsigned> hz_{0};
+  uint64_t tone_stopped_us_ = 0;
   std::unique_ptr<SquareWave> wave_;  // used by the audio thread only
 };
 
 SdlHost::~SdlHost() {
-  if (audio_) SDL_CloseAudioDevice(audio_);
+  if (audio_) {
+    // Let a tone that has just stopped fade out rather than be cut.
+    if (tone_stopped_us_ && now_us() - tone_stopped_us_ < 50'000) SDL_Delay(40);
+    SDL_CloseAudioDevice(audio_);
+  }
   if (window_) SDL_DestroyWindow(window_);
   if (sdl_up_) SDL_Quit();
 }
@@ -211,6 +216,11 @@ void SdlHost::audio_callback(void* self, Uint8* stream, int len) {
   SdlHost& h = *static_cast<SdlHost*>(self);
   h.wave_->set(h.hz_.load());
   h.wave_->fill(reinterpret_cast<int16_t*>(stream), len / int(sizeof(int16_t)));
+}
+
+void SdlHost::speaker(unsigned hz) {
+  if (hz == 0 && hz_.load() != 0) tone_stopped_us_ = now_us();
+  hz_.store(hz);
 }
 
 void SdlHost::charge_ns(uint64_t ns) {
