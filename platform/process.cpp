@@ -21,6 +21,9 @@ bool make_temp_dir(const char* program) {
   buf.push_back(0);
   if (!mkdtemp(buf.data())) return false;
   g_temp_dir = buf.data();
+  // Programs remove it when they end; this covers callers that never do.
+  static const bool registered = std::atexit(remove_temp_dir) == 0;
+  (void)registered;
   return true;
 }
 

@@ -210,7 +210,7 @@ constexpr const char* kBannerParts[] = {
     "Chương trình lưu giữ thông tin về các đối tượng tuỳ theo yêu cầu của người sử dụng"_vn,
     "          \t\t    ",
     "Đây là thư viện màn hình văn bản thử nghiệm thứ hai, nay không còn được nâng cấp nữa. "
-    "Người viết: Nhóm phát triển, lớp Tin học K1, trường Đại học Bách khoa, tháng 12 năm 2026. "
+    "Người viết: nhóm phát triển chương trình bexta, tháng 12 năm 2026. "
     "Phông chữ tiếng Việt được nạp thẳng vào bộ sinh ký tự của màn hình, "
     "nên chữ hiện ra nhanh và không cần chế độ đồ hoạ."_vn,
 };
