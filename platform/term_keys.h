@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "scan_codes.h"
+
 namespace pc {
 
 // One key as the keyboard BIOS gives it: ascii 0 is an extended key whose
@@ -47,11 +49,5 @@ class KeyDecoder {
   std::string held_;
   std::vector<std::pair<std::string, PcKey>> extra_;
 };
-
-// Scan codes of the extended keys.
-namespace scan {
-constexpr uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kHome = 71, kEnd = 79, kPgUp = 73,
-                  kPgDn = 81, kIns = 82, kDel = 83, kF1 = 59, kF10 = 68, kShiftTab = 15;
-}
 
 }  // namespace pc

@@ -4,6 +4,7 @@
 
 #include "common/t_font.h"
 #include "platform/pc.h"
+#include "platform/scan_codes.h"
 #include "svga/font.h"
 #include "svga/ms_vbe.h"
 #include "svga/vbe_list.h"
@@ -20,20 +21,7 @@ namespace {
 constexpr uint8_t kFullBlock = 219;
 
 // Scan codes of the keys the fields know.
-enum : uint8_t {
-  kShiftTab = 15,
-  kAltLBracket = 26,
-  kHome = 71,
-  kUp = 72,
-  kPgUp = 73,
-  kLeft = 75,
-  kRight = 77,
-  kEnd = 79,
-  kDown = 80,
-  kPgDn = 81,
-  kIns = 82,
-  kDel = 83,
-};
+using namespace pc::scan;
 
 int16_t length(const char* s) {
   return int16_t(std::strlen(s));

@@ -3,6 +3,7 @@
 
 #include "common/t_font.h"
 #include "platform/conv.h"
+#include "platform/scan_codes.h"
 #include "vd_ega.h"
 
 namespace vd_string {
@@ -73,19 +74,8 @@ void vd_getlinestring(uint8_t x, uint8_t y, char* buf, uint8_t end) {
 namespace {
 
 // Scan codes after the 0 byte.
-enum : int {
-  kCtrlZ = 26,
-  kHome = 71,
-  kUp = 72,
-  kPgUp = 73,
-  kLeft = 75,
-  kRight = 77,
-  kEnd = 79,
-  kDown = 80,
-  kPgDn = 81,
-  kIns = 82,
-  kDel = 83,
-};
+constexpr int kCtrlZ = 26;
+using namespace pc::scan;
 
 struct Field {
   uint8_t x, y, limit, mode;

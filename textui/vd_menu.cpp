@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/conv.h"
+#include "platform/scan_codes.h"
 #include "vd_ega.h"
 
 using bx::LIST;
@@ -16,17 +17,8 @@ enum : int {
   kEnter = 13,
   kEsc = 27,
   kMinus = 45,
-  kHome = 71,
-  kUp = 72,
-  kPgUp = 73,
-  kLeft = 75,
-  kRight = 77,
-  kEnd = 79,
-  kDown = 80,
-  kPgDn = 81,
-  kIns = 82,
-  kF5Scan = 0x3F,
 };
+using namespace pc::scan;
 
 // The next key byte other than the 0 that introduces an extended key.
 int read_key() {
@@ -407,7 +399,7 @@ void textLIST(const MENU& box, LIST** list) {
   for (;;) {
     int c = pc::getch();
     if (c == 0) {
-      if (pc::inportb(0x60) == kF5Scan) pc::ungetch('r');
+      if (pc::inportb(0x60) == kF5) pc::ungetch('r');
       continue;
     }
     switch (c) {
