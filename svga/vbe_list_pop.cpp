@@ -1,6 +1,7 @@
 // Pop-up menus over LIST items and the scrolling text viewer.
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/pc.h"
@@ -300,6 +301,29 @@ int16_t Popup::handle(int key, int16_t* code) {
   return 0;
 }
 
+// The file name of a pop-up's saved screen: the decimal code of its first item, unless an
+// open parent already saves under it (lists of equal first codes nested in each other).
+class SaveName {
+ public:
+  explicit SaveName(int16_t code) {
+    std::snprintf(text, sizeof text, "%d", int(code));
+    for (const std::string& n : open())
+      if (n == text) std::snprintf(text, sizeof text, "%d.%d", int(code), int(open().size()));
+    open().push_back(text);
+  }
+  ~SaveName() { open().pop_back(); }
+  SaveName(const SaveName&) = delete;
+  SaveName& operator=(const SaveName&) = delete;
+
+  char text[16];
+
+ private:
+  static std::vector<std::string>& open() {
+    static std::vector<std::string> names;
+    return names;
+  }
+};
+
 // Where a pop-up goes (placement rules), or false when it has fewer than two rows.
 bool place(const MENU& video, LIST* first, int16_t longest, RECT& r, int16_t& win) {
   if (video.fix) {
@@ -357,11 +381,10 @@ void popMENU(MENU& video, LIST** list, int16_t* code, uint8_t COLOR) {
   if (!place(video, first, longest, r, win)) return;
   r.Y = int16_t(r.Y + 20);
 
-  char name[8];
-  std::snprintf(name, sizeof name, "%d", int(first->code));
   Mshide();
+  const SaveName name(first->code);
   VIDEOF under(int16_t(r.x - 2), int16_t(r.y - 2), int16_t(r.X + 2), int16_t(r.Y + 2),
-               pc::temp_path(name).c_str());
+               pc::temp_path(name.text).c_str());
   under.videof(-1);
 
   Popup pop(r, first, current, COLOR);

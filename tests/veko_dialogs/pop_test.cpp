@@ -298,6 +298,19 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"right_in_sub", {"Down", "Right", "Right"}, kPopRight, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(DialogTest, SubMenuWhoseCodesStartLikeItsParentsStillRestoresTheScreen) {
+  boot(keys({"Down", "Right", "Esc"}));
+  pattern();
+  const Screen before = screen();
+  Items parent(3, 1), sub(3, 1);
+  parent.at(1)->node = sub.list;
+  MENU video = at_point(100, 100);
+  int16_t code = 0;
+  popMENU(video, &parent.list, &code, 5);
+  EXPECT_EQ(code, kPopEscape);
+  EXPECT_EQ(screen(), before);
+}
+
 TEST_F(DialogTest, SubMenuOpensLeftOfItsParentNearTheRightEdge) {
   boot(keys({"Down"}) + "wait 5\n" + dump("parent") + keys({"Right"}) + "wait 5\n" + dump("both") +
        "key Esc\n");
