@@ -1,5 +1,7 @@
 #include "veko/fire.h"
 
+#include <algorithm>
+
 #include "platform/pc.h"
 #include "svga/vbe_svga.h"
 
@@ -25,6 +27,10 @@ void FIRE_XEL(float time_fire, int16_t posx, int16_t posy, int16_t dx, int16_t d
   if (dx > kFireW) dx = kFireW;
   if (dy > kFireH) dy = kFireH;
   const Area a{dx, dy, uint8_t(color)};
+  // Two random draws and a banked write per cell took the PC about a
+  // microsecond each; without this a long fire is over before it shows.
+  const int32_t cells_per_step =
+      std::max<int32_t>(dx - dx / 3, 0) * std::max<int32_t>(dy - 1 - dy / 3, 0);
   float t = 0;
   if (FireStatus) {
     for (int16_t x = 0; x < dx; ++x)
@@ -39,6 +45,7 @@ void FIRE_XEL(float time_fire, int16_t posx, int16_t posy, int16_t dx, int16_t d
   while (t < time_fire) {
     t += 0.1f;
     if (pc::kbhit()) return;
+    pc::charge_us(uint32_t(cells_per_step));
     for (int16_t y = int16_t(dy - 5); y <= dy - 2; ++y)
       for (int16_t x = int16_t(dx / 5); x < dx; ++x)
         if (y >= 0) a.at(x, y) = uint8_t(pal + pc::random(8));
