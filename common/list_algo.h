@@ -47,6 +47,25 @@ void push(N** h, N* n, bool before, bool follow) {
   if (follow) *h = n;
 }
 
+// Links a node just made beside the current node as push does: 1, or 0 with
+// nothing changed when n is null (out of memory).
+template <class N>
+int16_t push_made(N** h, N* n, int16_t side, bool follow) {
+  if (n == nullptr) return 0;
+  push(h, n, side != 0, follow);
+  return 1;
+}
+
+// The fields every new LIST node starts with, whatever holds its texts.
+template <class N>
+void start_fields(N* n, int16_t code) {
+  n->code = code;
+  n->scan = -1;
+  n->ON = 0;
+  n->OFF = 1;
+  n->len = 0;
+}
+
 // Takes the current node out of its chain and returns it; the handle moves to
 // the following node, else to the preceding one, else becomes null.
 template <class N>

@@ -23,19 +23,12 @@ LIST* newLIST(const char* text, int16_t code) {
   LIST* n = new (std::nothrow) LIST();
   if (n == nullptr) return nullptr;
   for (int i = 0; i < kTextMax && text[i] != '\0'; ++i) n->str[i] = text[i];
-  n->code = code;
-  n->scan = -1;
-  n->ON = 0;
-  n->OFF = 1;
-  n->len = 0;
+  lists::start_fields(n, code);
   return n;
 }
 
 int16_t pushLIST(LIST** h, const char* text, int16_t side) {
-  LIST* n = newLIST(text, side);
-  if (n == nullptr) return 0;
-  lists::push(h, n, side != 0, true);
-  return 1;
+  return lists::push_made(h, newLIST(text, side), side, true);
 }
 
 void deleteLIST(LIST** h) {

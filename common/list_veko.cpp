@@ -17,6 +17,25 @@ char* copy_text(const char* text) {
   return s;
 }
 
+// A node of type N holding a heap copy of text, or null when out of memory.
+template <class N>
+N* with_text(const char* text) {
+  N* n = new (std::nothrow) N;
+  if (n == nullptr) return nullptr;
+  n->str = copy_text(text);
+  if (n->str == nullptr) {
+    delete n;
+    return nullptr;
+  }
+  return n;
+}
+
+template <class N>
+void release(N* n) {
+  delete[] n->str;
+  delete n;
+}
+
 }  // namespace
 
 CODE::CODE() : code(0), len(0), str(nullptr), next(nullptr), prev(nullptr) {}
@@ -42,33 +61,19 @@ void tailLIST(LIST** h) {
 }
 
 LIST* newLIST(const char* text, int16_t code) {
-  LIST* n = new (std::nothrow) LIST;
-  if (n == nullptr) return nullptr;
-  n->str = copy_text(text);
-  if (n->str == nullptr) {
-    delete n;
-    return nullptr;
-  }
-  n->code = code;
-  n->scan = -1;
-  n->ON = 0;
-  n->OFF = 1;
-  n->len = 0;
+  LIST* n = with_text<LIST>(text);
+  if (n != nullptr) lists::start_fields(n, code);
   return n;
 }
 
 int16_t pushLIST(LIST** h, const char* text, int16_t side) {
-  LIST* n = newLIST(text, side);
-  if (n == nullptr) return 0;
-  lists::push(h, n, side != 0, true);
-  return 1;
+  return lists::push_made(h, newLIST(text, side), side, true);
 }
 
 void freeLIST(LIST** h) {
   lists::free_chain(h, [](LIST* n) {
     lists::unhook(n);
-    delete[] n->str;
-    delete n;
+    release(n);
   });
 }
 
@@ -83,29 +88,17 @@ void tailCODE(CODE** h) {
 }
 
 CODE* newCODE(const char* text, int16_t code) {
-  CODE* n = new (std::nothrow) CODE;
-  if (n == nullptr) return nullptr;
-  n->str = copy_text(text);
-  if (n->str == nullptr) {
-    delete n;
-    return nullptr;
-  }
-  n->code = code;
+  CODE* n = with_text<CODE>(text);
+  if (n != nullptr) n->code = code;
   return n;
 }
 
 int16_t pushCODE(CODE** h, const char* text, int16_t side) {
-  CODE* n = newCODE(text, side);
-  if (n == nullptr) return 0;
-  lists::push(h, n, side != 0, false);
-  return 1;
+  return lists::push_made(h, newCODE(text, side), side, false);
 }
 
 void freeCODE(CODE** h) {
-  lists::free_chain(h, [](CODE* n) {
-    delete[] n->str;
-    delete n;
-  });
+  lists::free_chain(h, release<CODE>);
 }
 
 }  // namespace vk
