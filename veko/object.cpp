@@ -292,6 +292,22 @@ void effect(int16_t X0, int16_t Y0) {
   }
 }
 
+void show_caught(int16_t k) {
+  MT_current = k;
+  runTABLE(8, 322);
+  switch (showQuet) {
+    case 1:
+      showThang(170, 172);
+      break;
+    case 2:
+      showTron(170, 172);
+      break;
+    case 3:
+      showXoan(170, 182);
+      break;
+  }
+}
+
 void OnRoll() {
   if (showQuet == 1) {
     const int32_t c = pc::random(255);
@@ -306,19 +322,7 @@ void OnRoll() {
     line.getXY(p);
     if (!Inlinecolor(kCX, kCY, p.x, p.y, t.x, t.y, m_CanhSong)) continue;
     pc::sound(400);
-    MT_current = k;
-    runTABLE(8, 322);
-    switch (showQuet) {
-      case 1:
-        showThang(170, 172);
-        break;
-      case 2:
-        showTron(170, 172);
-        break;
-      case 3:
-        showXoan(170, 182);
-        break;
-    }
+    show_caught(k);
     if (BamSat == k) {
       for (T_POINT& l : t_p) {
         POINT q;

@@ -71,6 +71,9 @@ void ToaDo(int16_t X0, int16_t Y0);
 void effect(int16_t X0, int16_t Y0);
 // Beam test against the targets, tracking and the sector limits.
 void OnRoll();
+// What the beam catching target k (0 to 5) shows: its table row and the marks of the scan
+// display in use.
+void show_caught(int16_t k);
 // Reverses the beam.
 void DOI_CHIEU();
 // Sweep one step slower / faster (commands 6 and 8).

@@ -63,20 +63,8 @@ void BM_MainLoopPassWithCatch(benchmark::State& state) {
   int16_t k = 0;
   for (auto _ : state) {
     pass();
-    MT_current = k;
+    show_caught(k);
     k = int16_t((k + 1) % 6);
-    runTABLE(8, 322);
-    switch (mode) {
-      case 1:
-        showThang(170, 172);
-        break;
-      case 2:
-        showTron(170, 172);
-        break;
-      default:
-        showXoan(170, 182);
-        break;
-    }
   }
   MultiShow = 1;
 }
