@@ -163,6 +163,13 @@ class Popup {
     current_ = p;
     mark(current_, true);
   }
+  // Moves the window and the current item n items on with step (step_back or step_forward).
+  void page(LIST* (*step)(LIST*, int16_t), int16_t n) {
+    head_ = step(head_, n);
+    tail_ = step(tail_, n);
+    move_to(step(current_, n));
+    redraw();
+  }
   // Scrolls the window so that head becomes its first item, rewriting every row.
   void scroll(LIST* head, bool bottom_up) {
     const std::vector<LIST*> before = run_of(head_, tail_);
@@ -258,26 +265,10 @@ int16_t Popup::handle(int key, int16_t* code) {
       down();
       break;
     case 73:
-      if (head_ != first_) {
-        const int16_t n = room_back(head_, int16_t(win_ + 1));
-        head_ = step_back(head_, n);
-        tail_ = step_back(tail_, n);
-        mark(current_, false);
-        current_ = step_back(current_, n);
-        mark(current_, true);
-        redraw();
-      }
+      if (head_ != first_) page(step_back, room_back(head_, int16_t(win_ + 1)));
       break;
     case 81:
-      if (tail_ != last_) {
-        const int16_t n = room_forward(tail_, int16_t(win_ + 1));
-        head_ = step_forward(head_, n);
-        tail_ = step_forward(tail_, n);
-        mark(current_, false);
-        current_ = step_forward(current_, n);
-        mark(current_, true);
-        redraw();
-      }
+      if (tail_ != last_) page(step_forward, room_forward(tail_, int16_t(win_ + 1)));
       break;
     case 71:
       if (current_ != first_) {
@@ -427,24 +418,38 @@ void textLIST(MENU& menu, LIST** list) {
   LIST* tail = head;
   for (int16_t i = 0; i < win && tail; ++i) tail = tail->next;
 
+  // The window one line back or on; its end is null when the list ends inside it.
+  const auto line_back = [&] {
+    head = head->prev;
+    if (tail) tail = tail->prev;
+  };
+  const auto line_forward = [&] {
+    head = head->next;
+    tail = tail->next;
+  };
   const auto page_back = [&] {
-    for (int16_t i = 0; i < win && head && head->prev; ++i) {
-      head = head->prev;
-      if (tail) tail = tail->prev;
-    }
+    for (int16_t i = 0; i < win && head && head->prev; ++i) line_back();
   };
   const auto page_forward = [&] {
-    for (int16_t i = 0; i < win && tail && tail->next; ++i) {
-      head = head->next;
-      tail = tail->next;
+    for (int16_t i = 0; i < win && tail && tail->next; ++i) line_forward();
+  };
+  // Keys typed meanwhile are taken, each paging once more.
+  const auto page_on_keys = [](const auto& page) {
+    while (pc::kbhit()) {
+      pc::getch();
+      page();
     }
   };
   const auto redraw = [&] { showTEXT(menu, &head, &tail, -1); };
-  const auto rewrite_lines = [&](const std::vector<LIST*>& before, bool bottom_up) {
+  // Moves the window one line with move, rewriting the lines.
+  const auto scroll_line = [&](const auto& move, bool bottom_up) {
+    const std::vector<LIST*> before = lines_of(head, tail);
+    move();
     rewrite(before, lines_of(head, tail), bottom_up, int16_t(menu.back), int16_t(menu.color),
             [&](int16_t k, const LIST* item, int16_t c, int16_t bong) {
               draw_line(menu, k, item, c, bong);
             });
+    discard_keys();
   };
 
   menu.show(-1, 0);
@@ -459,31 +464,16 @@ void textLIST(MENU& menu, LIST** list) {
       case '-':
         return;
       case 80:
-        if (tail && tail->next) {
-          const std::vector<LIST*> before = lines_of(head, tail);
-          head = head->next;
-          tail = tail->next;
-          rewrite_lines(before, false);
-          discard_keys();
-        }
+        if (tail && tail->next) scroll_line(line_forward, false);
         break;
       case 72:
-        if (head && head->prev) {
-          const std::vector<LIST*> before = lines_of(head, tail);
-          head = head->prev;
-          if (tail) tail = tail->prev;
-          rewrite_lines(before, true);
-          discard_keys();
-        }
+        if (head && head->prev) scroll_line(line_back, true);
         break;
       case 32:
       case 81:
         if (tail && tail->next) {
           page_forward();
-          while (pc::kbhit()) {
-            pc::getch();
-            page_forward();
-          }
+          page_on_keys(page_forward);
           menu.bar(0);
           redraw();
         }
@@ -492,10 +482,7 @@ void textLIST(MENU& menu, LIST** list) {
         if (head && head->prev) {
           menu.bar(0);
           page_back();
-          while (pc::kbhit()) {
-            pc::getch();
-            page_back();
-          }
+          page_on_keys(page_back);
           redraw();
         }
         break;
@@ -504,10 +491,7 @@ void textLIST(MENU& menu, LIST** list) {
           head = first;
           tail = step_forward(first, win);
           menu.bar(0);
-          while (pc::kbhit()) {
-            pc::getch();
-            page_back();
-          }
+          page_on_keys(page_back);
           redraw();
         }
         break;
@@ -516,10 +500,7 @@ void textLIST(MENU& menu, LIST** list) {
           tail = last_of(tail);
           head = step_back(tail, win);
           menu.bar(0);
-          while (pc::kbhit()) {
-            pc::getch();
-            page_back();
-          }
+          page_on_keys(page_back);
           redraw();
         }
         break;
