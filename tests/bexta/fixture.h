@@ -18,15 +18,11 @@
 #include "bexta/bexta.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
+#include "tests/support/text_screen.h"
 
-// An extended key in a key list: ext(72) is 0 then 72.
-constexpr int ext(int scan) {
-  return 0x100 | scan;
-}
 constexpr int kUpKey = ext(72), kDownKey = ext(80), kHomeKey = ext(71), kEndKey = ext(79),
               kDelKey = ext(83);
 
-using Screen = std::vector<uint8_t>;  // the 4000 visible cell bytes
 using Keys = std::vector<int>;
 
 inline std::string read_file(const std::string& path) {
@@ -46,7 +42,7 @@ struct TempFolderCleanup {
 };
 inline TempFolderCleanup temp_folder_cleanup;
 
-class BextaTest : public ::testing::Test {
+class BextaTest : public TextScreenTest {
  protected:
   void SetUp() override {
     std::string error;
@@ -59,7 +55,7 @@ class BextaTest : public ::testing::Test {
     dir_ = tmpl;
   }
   void TearDown() override {
-    driver_ = nullptr;
+    stop_driving();
     bx::freeLIST(&DATA);
     pc::machine().host = nullptr;
     std::error_code ec;
@@ -94,30 +90,11 @@ class BextaTest : public ::testing::Test {
     return r;
   }
 
-  static Screen screen() {
-    const auto& t = pc::machine().video.text;
-    return Screen(t.begin(), t.begin() + 4000);
-  }
-  static uint8_t ch(const Screen& s, int x, int y) { return s[160 * y + 2 * x]; }
-  static uint8_t attr(const Screen& s, int x, int y) { return s[160 * y + 2 * x + 1]; }
-  // Characters x0..x1 of row y.
-  static std::string row(const Screen& s, int y, int x0 = 0, int x1 = 79) {
-    std::string out;
-    for (int x = x0; x <= x1; ++x) out += char(ch(s, x, y));
-    return out;
-  }
   // The text written at (x, y), up to its length.
   static std::string at(const Screen& s, int x, int y, const std::string& like) {
     return row(s, y, x, x + int(like.size()) - 1);
   }
 
-  static void press(const Keys& keys) {
-    for (int k : keys)
-      if (k & 0x100)
-        pc::machine().press_extended(uint8_t(k));
-      else
-        pc::machine().press_key(uint8_t(k), pc::scan_code_of(uint8_t(k)));
-  }
   static Keys typed(const std::string& text) {
     Keys k;
     for (char c : text) k.push_back(uint8_t(c));
@@ -129,32 +106,16 @@ class BextaTest : public ::testing::Test {
   // group. A run that would wait past the machine time ends in pc::Quit.
   template <class F>
   void drive(std::vector<Keys> steps, F fn) {
-    steps_ = std::move(steps);
-    shots.clear();
-    tick_ = 0;
-    driver_ = this;
-    pc::setvect(0x1C, [] {
-      if (driver_) driver_->on_tick();
-    });
+    TextScreenTest::drive(std::move(steps));
     try {
       fn();
     } catch (const pc::Quit&) {
       ADD_FAILURE() << "still waiting for keys after " << shots.size() << " shots";
     }
-    driver_ = nullptr;
+    stop_driving();
   }
-  std::vector<Screen> shots;
   std::string dir_;
 
  private:
-  void on_tick() {
-    if (++tick_ % 3 != 0 || shots.size() > steps_.size()) return;
-    shots.push_back(screen());
-    if (shots.size() <= steps_.size()) press(steps_[shots.size() - 1]);
-  }
-
   std::unique_ptr<pc::HeadlessHost> host_;
-  std::vector<Keys> steps_;
-  int tick_ = 0;
-  static inline BextaTest* driver_ = nullptr;
 };
