@@ -13,6 +13,7 @@
 #include "svga/ms_vbe.h"
 #include "svga/vbe_list.h"
 #include "svga/vbe_svga.h"
+#include "tests/support/gui_machine.h"
 
 class GuiTest : public ::testing::Test {
  public:
@@ -23,18 +24,7 @@ class GuiTest : public ::testing::Test {
   }
 
  protected:
-  void boot(const std::string& script = "wait 100000\n") {
-    std::string error;
-    host_ = pc::HeadlessHost::from_script(script, error);
-    ASSERT_TRUE(host_) << error;
-    pc::reset_machine(host_.get());
-    mouse_setup = 1;
-    must_show_mouse = 0;
-    kel_getmessage = DefaultMessage;
-    shape_cursor = 10;
-    initGRAPH(0x101);
-    CurrentBank = 0;
-  }
+  void boot(const std::string& script = "wait 100000\n") { boot_gui(script, host_); }
   void SetUp() override { boot(); }
   void TearDown() override { pc::machine().host = nullptr; }
 

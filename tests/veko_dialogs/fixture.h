@@ -20,6 +20,7 @@
 #include "svga/vbe_list.h"
 #include "svga/vbe_pop.h"
 #include "svga/vbe_svga.h"
+#include "tests/support/gui_machine.h"
 
 namespace dialogs_test {
 
@@ -98,16 +99,8 @@ class DialogTest : public ::testing::Test {
  protected:
   // The script runs from time 0; a long wait at its end keeps the machine alive.
   void boot(const std::string& script) {
-    std::string error;
-    host_ = pc::HeadlessHost::from_script(script + "wait 600000\n", error);
-    ASSERT_TRUE(host_) << error;
-    pc::reset_machine(host_.get());
-    mouse_setup = 1;
-    must_show_mouse = 0;
-    kel_getmessage = DefaultMessage;
-    shape_cursor = 10;
-    initGRAPH(0x101);
-    CurrentBank = 0;
+    boot_gui(script + "wait 600000\n", host_);
+    if (HasFatalFailure()) return;
     Setviewport(0, 0, 639, 479);
   }
   void SetUp() override {
