@@ -9,6 +9,7 @@
 
 #include "platform/pc.h"
 #include "radar.h"
+#include "skip_splash.h"
 #include "veko/veko.h"
 
 namespace radar_test {
@@ -16,10 +17,11 @@ namespace {
 
 class Program : public ::testing::Test {
  protected:
-  // Runs veko_main with the script; returns its status, or the Quit status that ended it.
+  // Runs veko_main with the script after the splash has been skipped; returns its status, or
+  // the Quit status that ended it.
   int run(const std::string& script) {
     std::string err;
-    host_ = pc::HeadlessHost::from_script(script, err);
+    host_ = pc::HeadlessHost::from_script(kSkipSplash + script, err);
     EXPECT_TRUE(host_) << err;
     pc::reset_machine(host_.get());
     CurrentBank = 0;

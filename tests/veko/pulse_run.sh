@@ -1,12 +1,14 @@
 #!/bin/sh
 # Runs veko headless for six seconds: palette entry 30 pulses (63 - m, m, m) while the main
-# loop runs, and Escape leaves with the tick vector and text mode restored.
+# loop runs, and Escape leaves with the tick vector and text mode restored. The first line skips
+# the splash (as kSkipSplash in skip_splash.h does), so the main loop runs from about 1 s on.
 set -eu
 veko=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
 cat > script <<'END'
+key z z z
 wait 4000
 palette a.pal
 wait 1000

@@ -15,6 +15,7 @@
 #include "platform/machine.h"
 #include "svga/vbe_list.h"
 #include "svga/vbe_svga.h"
+#include "tests/veko/skip_splash.h"
 #include "veko/struct.h"
 #include "veko/veko_1.h"
 
@@ -31,7 +32,8 @@ TEST(VekoRun, EnterOnTheLimitFieldsEditsThemAndTheBarKeepsItsLook) {
   const fs::path dir = fs::temp_directory_path() / ("veko_ui_" + std::to_string(getpid()));
   fs::create_directories(dir);
   const fs::path script = dir / "script.txt", dump = dir / "screen.bin", state = dir / "state.txt";
-  std::ofstream(script) << "wait 2000\n"
+  std::ofstream(script) << kSkipSplash
+                        << "wait 2000\n"
                            "key ShiftTab ShiftTab ShiftTab ShiftTab ShiftTab\n"
                            "wait 200\n"
                            "key Enter\n"
