@@ -6,54 +6,41 @@
 
 namespace {
 
+// The Bresenham walk along the major axis a, from (a1, b1) to (a2, b2), with
+// da = |a2 - a1| >= db = |b2 - b1|; visit(a, b) as for walk_line.
+template <class Visit>
+bool walk_major(int16_t a1, int16_t b1, int16_t a2, int16_t b2, int16_t da, int16_t db,
+                Visit visit) {
+  if (a2 < a1) {
+    std::swap(a1, a2);
+    std::swap(b1, b2);
+  }
+  const int16_t bincr = b2 > b1 ? 1 : -1;
+  int16_t d = int16_t(2 * db - da);
+  const int16_t Eincr = int16_t(2 * db);
+  const int16_t NEincr = int16_t(2 * (db - da));
+  int16_t b = b1;
+  if (visit(a1, b)) return true;
+  for (int32_t a = a1 + 1; a <= a2; ++a) {
+    if (d < 0) {
+      d = int16_t(d + Eincr);
+    } else {
+      d = int16_t(d + NEincr);
+      b = int16_t(b + bincr);
+    }
+    if (visit(int16_t(a), b)) return true;
+  }
+  return false;
+}
+
 // Walks the pixels of the Bresenham line from (x1, y1) to (x2, y2) in 16-bit
 // arithmetic; stops early when visit returns true. Returns whether it did.
 template <class Visit>
 bool walk_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Visit visit) {
   const int16_t dx = int16_t(x2 > x1 ? x2 - x1 : x1 - x2);
   const int16_t dy = int16_t(y2 > y1 ? y2 - y1 : y1 - y2);
-  if (dy <= dx) {
-    if (x2 < x1) {
-      std::swap(x1, x2);
-      std::swap(y1, y2);
-    }
-    const int16_t yincr = y2 > y1 ? 1 : -1;
-    int16_t d = int16_t(2 * dy - dx);
-    const int16_t Eincr = int16_t(2 * dy);
-    const int16_t NEincr = int16_t(2 * (dy - dx));
-    int16_t y = y1;
-    if (visit(x1, y)) return true;
-    for (int32_t x = x1 + 1; x <= x2; ++x) {
-      if (d < 0) {
-        d = int16_t(d + Eincr);
-      } else {
-        d = int16_t(d + NEincr);
-        y = int16_t(y + yincr);
-      }
-      if (visit(int16_t(x), y)) return true;
-    }
-  } else {
-    if (y2 < y1) {
-      std::swap(x1, x2);
-      std::swap(y1, y2);
-    }
-    const int16_t xincr = x2 > x1 ? 1 : -1;
-    int16_t d = int16_t(2 * dx - dy);
-    const int16_t Eincr = int16_t(2 * dx);
-    const int16_t NEincr = int16_t(2 * (dx - dy));
-    int16_t x = x1;
-    if (visit(x, y1)) return true;
-    for (int32_t y = y1 + 1; y <= y2; ++y) {
-      if (d < 0) {
-        d = int16_t(d + Eincr);
-      } else {
-        d = int16_t(d + NEincr);
-        x = int16_t(x + xincr);
-      }
-      if (visit(x, int16_t(y))) return true;
-    }
-  }
-  return false;
+  if (dy <= dx) return walk_major(x1, y1, x2, y2, dx, dy, visit);
+  return walk_major(y1, x1, y2, x2, dy, dx, [&](int16_t y, int16_t x) { return visit(x, y); });
 }
 
 }  // namespace
