@@ -163,14 +163,14 @@ struct BARCOLOR {
 };
 
 struct MENU : RECT {
-  char str[90];   // caption
-  uint8_t type;   // frame: 0 none, 1 single, other double
-  uint8_t color;  // fill attribute
-  int16_t code;   // command number; negative marks the bar item last selected
-  MENU* prev;     // menu bar chain
-  MENU* next;
-  bx::LIST* node;    // pull-down list of a bar item, null if none
-  bx::LIST* renode;  // kept null
+  char str[90];          // caption
+  uint8_t type = 1;      // frame: 0 none, 1 single, other double
+  uint8_t color = 112;   // fill attribute
+  int16_t code = 0;      // command number; negative marks the bar item last selected
+  MENU* prev = nullptr;  // menu bar chain
+  MENU* next = nullptr;
+  bx::LIST* node = nullptr;    // pull-down list of a bar item, null if none
+  bx::LIST* renode = nullptr;  // kept null
 
   explicit MENU(const char* name);  // whole screen
   MENU(int16_t x, int16_t y, int16_t X, int16_t Y, const char* name);

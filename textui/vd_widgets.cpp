@@ -153,39 +153,17 @@ void BARCOLOR::Xor(int16_t x, int16_t y, uint8_t c) {
 
 // ---- MENU ----
 
-MENU::MENU(const char* name)
-    : RECT(),
-      type(1),
-      color(112),
-      code(0),
-      prev(nullptr),
-      next(nullptr),
-      node(nullptr),
-      renode(nullptr) {
+// type, color, code and the links start at their member defaults.
+MENU::MENU(const char* name) : RECT() {
   copy_name(str, name);
 }
 
 MENU::MENU(int16_t x1, int16_t y1, int16_t X1, int16_t Y1, const char* name)
-    : RECT(x1, y1, X1, Y1),
-      type(1),
-      color(112),
-      code(0),
-      prev(nullptr),
-      next(nullptr),
-      node(nullptr),
-      renode(nullptr) {
+    : RECT(x1, y1, X1, Y1) {
   copy_name(str, name);
 }
 
-MENU::MENU(const MENU& m)
-    : RECT(m),
-      type(1),
-      color(m.color),
-      code(0),
-      prev(nullptr),
-      next(nullptr),
-      node(nullptr),
-      renode(nullptr) {
+MENU::MENU(const MENU& m) : RECT(m), color(m.color) {
   std::memcpy(str, m.str, sizeof str);
 }
 
