@@ -78,6 +78,48 @@ void insert_typed(char* str, int16_t& cursor, uint8_t limit, char ch, int16_t ty
   }
 }
 
+// The extended keys both fields know. remove_at(pos) takes out the byte at pos, cut() the
+// text from the cursor on; home() follows Home and PgUp.
+template <class Remove, class Cut, class Home>
+void extended_key(uint8_t key, char* str, int16_t& cursor, uint8_t type, int16_t& type_font,
+                  Remove remove_at, Cut cut, Home home) {
+  switch (key) {
+    case kLeft:
+      if (cursor > 0) --cursor;
+      break;
+    case kRight:
+      if (cursor < length(str)) ++cursor;
+      break;
+    case kHome:
+    case kPgUp:
+      cursor = 0;
+      home();
+      break;
+    case kEnd:
+    case kPgDn:
+      cursor = length(str);
+      break;
+    case kDel:
+      remove_at(cursor);
+      break;
+    case kUp:
+    case kDown:
+      if (type == 1) {
+        pc::ungetch(27);
+        break;
+      }
+      [[fallthrough]];
+    case kIns:
+      cut();
+      break;
+    case kAltLBracket:
+      type_font = int16_t(!type_font);
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 void vd_insertstringpos(char* str, uint8_t pos, uint8_t ch) {
@@ -158,40 +200,10 @@ int16_t vd_getstring(MENU menu, char* str, uint8_t limit, uint8_t type) {
         if (cursor > 0) vd_deletestringpos(str, uint8_t(--cursor));
         break;
       case 0:
-        switch (uint8_t(pc::getch())) {
-          case kLeft:
-            if (cursor > 0) --cursor;
-            break;
-          case kRight:
-            if (cursor < length(str)) ++cursor;
-            break;
-          case kHome:
-          case kPgUp:
-            cursor = 0;
-            break;
-          case kEnd:
-          case kPgDn:
-            cursor = length(str);
-            break;
-          case kDel:
-            vd_deletestringpos(str, uint8_t(cursor));
-            break;
-          case kUp:
-          case kDown:
-            if (type == 1) {
-              pc::ungetch(27);
-              break;
-            }
-            [[fallthrough]];
-          case kIns:
-            vd_deletestringend(str, uint8_t(cursor));
-            break;
-          case kAltLBracket:
-            TYPE_FONT = int16_t(!TYPE_FONT);
-            break;
-          default:
-            break;
-        }
+        extended_key(
+            uint8_t(pc::getch()), str, cursor, type, TYPE_FONT,
+            [&](int16_t pos) { vd_deletestringpos(str, uint8_t(pos)); },
+            [&] { vd_deletestringend(str, uint8_t(cursor)); }, [] {});
         break;
       default:
         insert_typed(str, cursor, limit, ch, TYPE_FONT);
@@ -237,46 +249,15 @@ int16_t vd_getsnum(MENU menu, char* str, uint8_t limit, uint8_t CHAM, uint8_t ty
       case 8:
         if (cursor > 0) remove_at(--cursor);
         break;
-      case 0:
-        switch (uint8_t(pc::getch())) {
-          case kShiftTab:
-            pc::ungetch(15);
-            return 0;
-          case kLeft:
-            if (cursor > 0) --cursor;
-            break;
-          case kRight:
-            if (cursor < length(str)) ++cursor;
-            break;
-          case kHome:
-          case kPgUp:
-            cursor = 0;
-            point = false;
-            break;
-          case kEnd:
-          case kPgDn:
-            cursor = length(str);
-            break;
-          case kDel:
-            remove_at(cursor);
-            break;
-          case kUp:
-          case kDown:
-            if (type == 1) {
-              pc::ungetch(27);
-              break;
-            }
-            [[fallthrough]];
-          case kIns:
-            cut();
-            break;
-          case kAltLBracket:
-            TYPE_FONT = int16_t(!TYPE_FONT);
-            break;
-          default:
-            break;
+      case 0: {
+        const uint8_t key = uint8_t(pc::getch());
+        if (key == kShiftTab) {
+          pc::ungetch(15);
+          return 0;
         }
+        extended_key(key, str, cursor, type, TYPE_FONT, remove_at, cut, [&] { point = false; });
         break;
+      }
       case '.':
         if (!CHAM || point) break;
         if (cursor == 0) {
