@@ -18,7 +18,11 @@ const std::string kSkipSplash = "wait 100\nkey b\nwait 200\nkey b\nwait 200\nkey
 // in the corner, the plan-position display, and the scan display and table, where a catch
 // moves marks and rows.
 bool animated(int x, int y) {
-  return (x < 30 && y < 22) || (x >= 386 && x <= 590 && y >= 60 && y <= 280);
+  const bool fire = x < 30 && y < 22;
+  const bool plan = x >= 386 && x <= 590 && y >= 60 && y <= 280;
+  const bool scan = x >= 10 && x <= 340 && y >= 32 && y <= 310;
+  const bool table = x >= 6 && x <= 333 && y >= 322 && y <= 475;
+  return fire || plan || scan || table;
 }
 
 // The burning corners of the customize dialog at (150, 130).

@@ -233,8 +233,8 @@ TEST_F(Splash, PlaysAtAWatchablePaceAndEndsClean) {
   const uint64_t flown = first_silence_us();  // end of the first flight
   const uint64_t burnt = log.back().first;    // silence after the fire
   EXPECT_GT(flown, 10'000'000u);              // the craft slows down as it crosses
-  EXPECT_GT(burnt - flown, 2'000'000u);       // fade, two fast flights, the panel
-  EXPECT_LT(burnt - flown, 6'000'000u);
+  EXPECT_GT(burnt - flown, 2'000'000u);       // fade, two fast flights, the panel, the fire
+  EXPECT_LT(burnt - flown, 12'000'000u);
   EXPECT_GT(end - burnt, 12'000'000u);  // fade, curtain, last fade
   EXPECT_LT(end, 60'000'000u);
   EXPECT_EQ(log.back().second, 0u);
