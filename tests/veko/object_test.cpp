@@ -70,27 +70,6 @@ TEST_F(Beam, GridRingsAndBearingLinesOnTheDisc) {
   EXPECT_EQ(at(470, 230), 0);
 }
 
-// Beam pixels (colours 77 to 99) of the disc, as angles w round the centre.
-std::vector<double> beam_angles() {
-  std::vector<double> a;
-  for (int y = 68; y <= 272; ++y)
-    for (int x = 386; x <= 590; ++x) {
-      const uint8_t c = at(x, y);
-      const int dx = x - 488, dy = y - 170;
-      if (c >= 77 && c <= 99 && dx * dx + dy * dy > 60 * 60) {
-        double w = std::atan2(double(dy), double(dx)) * 180 / 3.14159265358979;
-        a.push_back(w < 0 ? w + 360 : w);
-      }
-    }
-  return a;
-}
-
-// Smallest turn from a to b, in degrees, signed.
-double turn(double a, double b) {
-  double d = std::fmod(b - a + 540.0, 360.0) - 180.0;
-  return d;
-}
-
 TEST_F(Beam, TurnsTwoDegreesAPassAndReverses) {
   struct Case {
     int reversals;

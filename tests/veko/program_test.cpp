@@ -1,11 +1,14 @@
 // The whole program under the headless host: start-up, the main loop and every way out.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <sstream>
 
 #include "platform/pc.h"
 #include "radar.h"
@@ -21,7 +24,7 @@ class Program : public ::testing::Test {
   // the Quit status that ended it.
   int run(const std::string& script) {
     std::string err;
-    host_ = pc::HeadlessHost::from_script(kSkipSplash + script, err);
+    host_ = pc::HeadlessHost::from_script(kSkipSplash + numbered_dumps(script), err);
     EXPECT_TRUE(host_) << err;
     pc::reset_machine(host_.get());
     CurrentBank = 0;
@@ -47,7 +50,53 @@ class Program : public ::testing::Test {
     return n;
   }
 
+  // A bare "dump" line of the script dumps the screen into the next numbered file of the
+  // test's directory.
+  std::string numbered_dumps(const std::string& script) {
+    std::istringstream in(script);
+    std::string out;
+    for (std::string line; std::getline(in, line);) {
+      if (line == "dump") {
+        if (dir_.empty()) {
+          char pattern[] = "/tmp/veko-dump-XXXXXX";
+          dir_ = mkdtemp(pattern);
+        }
+        line.append(" ").append((dir_ / std::to_string(dumps_++)).string());
+      }
+      out.append(line).append("\n");
+    }
+    return out;
+  }
+
+  // Puts dump i on the screen of a mode-101h machine, where the screen helpers read it.
+  void show(int i) {
+    std::ifstream in(dir_ / std::to_string(i), std::ios::binary);
+    const std::vector<uint8_t> d{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_EQ(d.size(), 640u * 480u) << "dump " << i;
+    if (pc::machine().video.mode != 0x101) initGRAPH(0x101);
+    std::copy(d.begin(), d.end(), vram().begin());
+  }
+
+  // Runs the script, then gives where the beam points in each of its dumps.
+  std::vector<double> beam_in_dumps(const std::string& script) {
+    EXPECT_EQ(run(script + "key Esc\nwait 100\n"), 0);
+    std::vector<double> w;
+    for (int i = shown_; i < dumps_; ++i) {
+      show(i);
+      w.push_back(beam_angle());
+    }
+    shown_ = dumps_;
+    return w;
+  }
+
+  void TearDown() override {
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+
   std::unique_ptr<pc::HeadlessHost> host_;
+  std::filesystem::path dir_;
+  int dumps_ = 0;
+  int shown_ = 0;  // dumps before this one belong to earlier runs
 };
 
 TEST_F(Program, EveryWayOutRestoresVectorAndMode) {
@@ -58,6 +107,7 @@ TEST_F(Program, EveryWayOutRestoresVectorAndMode) {
   const Case cases[] = {
       {"wait 2500\nkey Esc\nwait 100\n", 0},         // Escape
       {"wait 2500\nkey t\nwait 100\n", 0},           // command 1
+      {"wait 2500\nkey T\nwait 100\n", 0},           // command 1
       {"wait 2500\nkey z\nwait 500\n", 1000 + 124},  // a key that means nothing: still running
       {"wait 300\n", 1000 + 124},                    // ended during the scroll-in
   };
@@ -84,15 +134,8 @@ TEST_F(Program, BeamCatchesTargetsAndFillsTheTable) {
 }
 
 TEST_F(Program, FirstPassesShowGridLabelsBeamAndFire) {
-  char pattern[] = "/tmp/veko-dump-XXXXXX";
-  const std::filesystem::path dir = mkdtemp(pattern);
-  const std::string dump = (dir / "screen").string();
-  ASSERT_EQ(run("wait 1500\ndump " + dump + "\nkey Esc\nwait 100\n"), 0);
-  std::ifstream in(dump, std::ios::binary);
-  const std::vector<uint8_t> d{std::istreambuf_iterator<char>(in), {}};
-  std::filesystem::remove_all(dir);
-  ASSERT_EQ(d.size(), 640u * 480u);
-  std::copy(d.begin(), d.end(), vram().begin());  // the helpers read the screen from there
+  ASSERT_EQ(run("wait 1500\ndump\nkey Esc\nwait 100\n"), 0);
+  show(0);
 
   // Beam: about 30 passes of 2 degrees anticlockwise from east.
   EXPECT_GT(t_p[0].w, 250.0f);
@@ -143,6 +186,260 @@ TEST_F(Program, CommandsReachTheirParts) {
     EXPECT_EQ(run(std::string("wait 2500\n") + c.keys + "wait 200\nkey Esc\nwait 100\n"), 0);
     EXPECT_TRUE(c.check());
   }
+}
+
+// ---- What the main loop shows ----
+
+TEST_F(Program, DReversesTheBeam) {
+  // Two dumps 100 ms apart before the first D, after it, and after the second.
+  const std::vector<double> w = beam_in_dumps(
+      "wait 2500\ndump\nwait 100\ndump\nkey D\nwait 200\ndump\nwait 100\ndump\n"
+      "key D\nwait 200\ndump\nwait 100\ndump\n");
+  ASSERT_EQ(w.size(), 6u);
+  const int sense[] = {-1, 1, -1};  // w falls while the beam turns anticlockwise
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const double turned = turn(w[2 * i], w[2 * i + 1]) * sense[i];
+    EXPECT_GT(turned, 6.0);  // a few passes of 2 degrees
+    EXPECT_LT(turned, 30.0);
+  }
+}
+
+TEST_F(Program, SlowDownStopsAtATenthOfADegreeAPass) {
+  struct Case {
+    int presses;
+    double step;
+  };
+  const Case cases[] = {{18, 0.2}, {19, 0.1}, {20, 0.1}, {26, 0.1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.presses);
+    std::string keys = "key";
+    for (int i = 0; i < c.presses; ++i) keys += " O";
+    // The turn in 200 ms at the start step of 2 degrees measures the pass; then the turn in
+    // 3 s at the lowered step.
+    const std::vector<double> w = beam_in_dumps("wait 2500\ndump\nwait 200\ndump\n" + keys +
+                                                "\nwait 2500\ndump\nwait 3000\ndump\n");
+    ASSERT_EQ(w.size(), 4u);
+    const double start = -turn(w[0], w[1]) / 200, slow = -turn(w[2], w[3]) / 3000;
+    EXPECT_NEAR(2.0 * slow / start, c.step, 0.01);
+  }
+}
+
+TEST_F(Program, SectorThirtyToNinetySwingsTheBeamOverTheNorthWest) {
+  // Item 5 (Ang1) to 30, then item 3 (Ang2) to 90; each edit ends with a notice that takes a
+  // key.
+  std::string script =
+      "wait 2000\nkey ShiftTab ShiftTab ShiftTab ShiftTab ShiftTab\nwait 200\nkey Enter\n"
+      "wait 200\nkey Backspace Backspace Backspace 3 0 Enter\nwait 300\nkey Space\n"
+      "wait 300\nkey Tab Tab\nwait 200\nkey Enter\nwait 200\n"
+      "key Backspace Backspace Backspace 9 0 Enter\nwait 300\nkey Space\nwait 3000\n";
+  for (int i = 0; i < 16; ++i) script += "dump\nwait 130\n";
+  const std::vector<double> w = beam_in_dumps(script);
+  ASSERT_EQ(w.size(), 16u);
+  // The compass bearings 270 to 330 are w = 180 to 240; the middle line turns back within a
+  // step of 2 degrees past a limit, and the lines spread 3.3 degrees either side of it.
+  double lo = 360, hi = 0;
+  for (int i = 0; i < 16; ++i) {
+    show(shown_ - 16 + i);
+    for (double a : beam_angles()) {
+      ASSERT_GE(a, 180.0 - 7) << "dump " << i;
+      ASSERT_LE(a, 240.0 + 7) << "dump " << i;
+    }
+    lo = std::min(lo, w[i]);
+    hi = std::max(hi, w[i]);
+  }
+  EXPECT_LT(lo, 190.0);  // it swings from one limit to the other
+  EXPECT_GT(hi, 230.0);
+}
+
+// Where the blip of target k stands in the dump on the screen: the mean of its colour's
+// pixels inside the disc, whose rings use colour 110 of target 2 too. False when not shown.
+bool blip(int k, double& x, double& y) {
+  double sx = 0, sy = 0;
+  int n = 0;
+  for (int j = 70; j <= 270; ++j)
+    for (int i = 388; i <= 588; ++i) {
+      const int dx = i - 488, dy = j - 170;
+      if (dx * dx + dy * dy < 99 * 99 && at(i, j) == Q_color[k]) {
+        sx += i;
+        sy += j;
+        ++n;
+      }
+    }
+  if (n == 0) return false;
+  x = sx / n;
+  y = sy / n;
+  return true;
+}
+
+TEST_F(Program, TrackingRocksTheBeamOverItsTargetUntilFreed) {
+  for (int k = 0; k < 6; ++k) {
+    SCOPED_TRACE(k + 1);
+    std::string script = "wait 2500\ndump\nwait 150\ndump\nwait 150\ndump\n";
+    script += "key " + std::to_string(k + 1) + "\nwait 4000\n";
+    for (int i = 0; i < 10; ++i) script += "dump\nwait 110\n";
+    script += "key F\nwait 300\n";
+    for (int i = 0; i < 10; ++i) script += "dump\nwait 110\n";
+    const int first = shown_;
+    const std::vector<double> w = beam_in_dumps(script);
+    double x = 0, y = 0;
+    bool seen = false;
+    for (int i = 0; i < 3 && !seen; ++i) {
+      show(first + i);
+      seen = blip(k, x, y);
+    }
+    ASSERT_TRUE(seen);
+    double t = std::atan2(y - 170, x - 488) * 180 / 3.14159265358979;
+    if (t < 0) t += 360;
+    double lo = 360, hi = -360;  // tracked, it rocks to and fro over the target
+    for (size_t i = 3; i < 13; ++i) {
+      const double off = turn(t, w[i]);
+      EXPECT_LT(std::fabs(off), 8.0) << "dump " << i;
+      lo = std::min(lo, off);
+      hi = std::max(hi, off);
+    }
+    EXPECT_GT(hi - lo, 1.5);
+    double away = 0;  // freed, it sweeps on
+    for (size_t i = 13; i < w.size(); ++i) away = std::max(away, std::fabs(turn(t, w[i])));
+    EXPECT_GT(away, 90.0);
+  }
+}
+
+// Pixels that differ between two pictures of the scan area, leaving out the target marks,
+// which move on every catch, and the rows of the straight display's noise.
+int scan_differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  int n = 0;
+  for (size_t p = 0; p < a.size(); ++p) {
+    const int y = 32 + int(p / 331);
+    if ((y >= 112 && y <= 115) || (y >= 162 && y <= 165)) continue;
+    bool mark = false;
+    for (int k = 0; k < 6; ++k) mark |= a[p] == Q_color[k] || b[p] == Q_color[k];
+    n += !mark && a[p] != b[p];
+  }
+  return n;
+}
+
+TEST_F(Program, ScanDisplayKeysSwitchTheLeftArea) {
+  struct Step {
+    const char* key;
+    int mode;
+  };
+  const Step steps[] = {{"", 1}, {"X", 3}, {"R", 2}, {"h", 1}, {"X", 3}};
+  std::string script = "wait 2500\n";
+  for (const Step& s : steps) {
+    if (*s.key) script += std::string("key ") + s.key + "\nwait 1500\n";
+    script += "dump\nwait 700\ndump\n";
+  }
+  EXPECT_EQ(run(script + "key Esc\nwait 100\n"), 0);
+  std::vector<std::vector<uint8_t>> area;
+  for (int i = 0; i < 10; ++i) {
+    show(i);
+    area.push_back(region(10, 32, 340, 310));
+  }
+  // Each mode twice, dumped twice: compare all pairs.
+  for (int i = 0; i < 10; ++i)
+    for (int j = i + 1; j < 10; ++j) {
+      SCOPED_TRACE(testing::Message() << "dumps " << i << " and " << j);
+      const bool same_mode = steps[i / 2].mode == steps[j / 2].mode;
+      const int n = scan_differences(area[i], area[j]);
+      if (same_mode) {
+        EXPECT_LE(n, 20);
+      } else {
+        EXPECT_GT(n, 2000);
+      }
+    }
+}
+
+// Rows of the target table: y of row k's text, and whether it has the highlight.
+int row_y(int k) {
+  return 352 + 20 * k;
+}
+bool lit(int k) {
+  return at(11, row_y(k)) == (194 ^ 224);
+}
+
+// The text in the cell of row k at x, read glyph by glyph; checked whole against what
+// outtextxyVN draws there. The row's clearing starts one line below the text, which is where
+// the placeholder title of the second row leaves the tops of its accents: the text's first
+// line is not looked at.
+std::string cell_text(int k, int16_t x) {
+  const int y = row_y(k);
+  const uint8_t flip = lit(k) ? 224 : 0;
+  std::string text;
+  for (int i = 0; i < 8; ++i) {
+    const int16_t cx = int16_t(x + 8 * i);
+    char found = 0;
+    for (char c : std::string("0123456789.")) {
+      const char one[] = {c, 0};
+      const std::vector<uint8_t> want =
+          drawn_text(cx, int16_t(y), one, Q_color[k], 1, 194, cx + 8, y + 15);
+      bool same = true;
+      for (int j = 1; j < 16 && same; ++j)
+        for (int d = 1; d <= 8 && same; ++d)
+          same =
+              (want[size_t(j) * 9 + d] == Q_color[k]) == ((at(cx + d, y + j) ^ flip) == Q_color[k]);
+      if (same) found = c;
+      if (same) break;
+    }
+    if (!found) break;
+    text += found;
+  }
+  const int X = x + 8 * int(text.size()) + 2, Y = y + 16;
+  std::vector<uint8_t> want = drawn_text(x, int16_t(y), text.c_str(), Q_color[k], 1, 194, X, Y);
+  want.erase(want.begin(), want.begin() + (X - x + 1));
+  for (uint8_t& b : want) b ^= flip;
+  EXPECT_EQ(region(x, y + 1, X, Y), want) << "row " << k + 1 << " at " << x << ": " << text;
+  return text;
+}
+
+TEST_F(Program, CatchWritesTheRowMovesTheHighlightAndSounds) {
+  // Dumps half a second apart: the beam catches a target again only after a whole turn.
+  std::string script = "wait 2500\n";
+  for (int i = 0; i < 10; ++i) script += "dump\nwait 500\n";
+  EXPECT_EQ(run(script + "dump\nkey Esc\nwait 100\n"), 0);
+  struct Row {
+    int k;
+    std::string d, p;
+  };
+  std::vector<Row> rows;  // the highlighted row of each dump
+  std::set<int> lit_once;
+  for (int i = 0; i < 11; ++i) {
+    SCOPED_TRACE(i);
+    show(i);
+    if (i > 0 && !lit(rows.back().k)) {  // it lost the highlight but keeps its values
+      EXPECT_EQ(cell_text(rows.back().k, 84), rows.back().d);
+      EXPECT_EQ(cell_text(rows.back().k, 142), rows.back().p);
+    }
+    std::vector<int> ks;
+    for (int k = 0; k < 6; ++k)
+      if (lit(k)) ks.push_back(k);
+    ASSERT_EQ(ks.size(), 1u);
+    const int k = ks[0];
+    EXPECT_FALSE(bbox(210 ^ 224, 22, row_y(k), 42, row_y(k) + 15).empty());  // the marker
+    rows.push_back({k, cell_text(k, 84), cell_text(k, 142)});
+    lit_once.insert(k);
+  }
+  EXPECT_GE(lit_once.size(), 2u);  // the highlight moved
+
+  // The last row written: range in km and bearing clockwise from north, with two decimals,
+  // as the target has them now, give or take its motion since the catch.
+  const Row& last = rows.back();
+  ASSERT_EQ(last.d.find('.') + 3, last.d.size()) << last.d;
+  ASSERT_EQ(last.p.find('.') + 3, last.p.size()) << last.p;
+  const C_MUCTIEU& t = c_muctieu[last.k];
+  EXPECT_NEAR(std::stod(last.d), t.d, 3.0);
+  EXPECT_NEAR(turn(std::stod(last.p), 360.0 - t.p), 0.0, 3.0);
+
+  // Every catch sounds 400 Hz until the row and the marks are written.
+  const auto& log = host_->speaker_log();
+  size_t beeps = 0;
+  for (size_t i = 0; i < log.size(); ++i) {
+    if (log[i].second != 400) continue;
+    ++beeps;
+    ASSERT_LT(i + 1, log.size());
+    EXPECT_EQ(log[i + 1].second, 0u);
+  }
+  EXPECT_GE(beeps, lit_once.size());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -55,6 +56,49 @@ inline std::vector<uint8_t> region(int x, int y, int X, int Y) {
   return r;
 }
 
+// Beam pixels (colours 77 to 99) of the disc, as angles w round the centre.
+inline std::vector<double> beam_angles() {
+  std::vector<double> a;
+  for (int y = 68; y <= 272; ++y)
+    for (int x = 386; x <= 590; ++x) {
+      const uint8_t c = at(x, y);
+      const int dx = x - 488, dy = y - 170;
+      if (c >= 77 && c <= 99 && dx * dx + dy * dy > 60 * 60) {
+        double w = std::atan2(double(dy), double(dx)) * 180 / 3.14159265358979;
+        a.push_back(w < 0 ? w + 360 : w);
+      }
+    }
+  return a;
+}
+
+// Smallest turn from a to b, in degrees, signed.
+inline double turn(double a, double b) {
+  return std::fmod(b - a + 540.0, 360.0) - 180.0;
+}
+
+// The angle w the beam points at: the mean direction of its pixels; -1 when none is shown.
+inline double beam_angle() {
+  double sx = 0, sy = 0;
+  for (double w : beam_angles()) {
+    sx += std::cos(w * 3.14159265358979 / 180);
+    sy += std::sin(w * 3.14159265358979 / 180);
+  }
+  if (sx == 0 && sy == 0) return -1;
+  const double w = std::atan2(sy, sx) * 180 / 3.14159265358979;
+  return w < 0 ? w + 360 : w;
+}
+
+// What outtextxyVN draws for text at (x, y), on a cleared copy of the rectangle.
+inline std::vector<uint8_t> drawn_text(int16_t x, int16_t y, const char* text, int16_t color,
+                                       int16_t bong, uint8_t back, int X, int Y) {
+  const std::vector<uint8_t> saved = screen();
+  barcolor(x, y, int16_t(X), int16_t(Y), back, 0);
+  outtextxyVN(x, y, text, color, bong, 80);
+  std::vector<uint8_t> r = region(x, y, X, Y);
+  std::copy(saved.begin(), saved.end(), vram().begin());
+  return r;
+}
+
 // Puts every piece of the radar state back at its start value.
 inline void reset_radar() {
   code = 0;
@@ -103,17 +147,6 @@ class Radar : public ::testing::Test {
     t.num = uint8_t(k);
     t.color = color;
     t.s = 1;
-  }
-
-  // What outtextxyVN draws for text at (x, y), on a cleared copy of the rectangle.
-  static std::vector<uint8_t> drawn_text(int16_t x, int16_t y, const char* text, int16_t color,
-                                         int16_t bong, uint8_t back, int X, int Y) {
-    const std::vector<uint8_t> saved = screen();
-    barcolor(x, y, int16_t(X), int16_t(Y), back, 0);
-    outtextxyVN(x, y, text, color, bong, 80);
-    std::vector<uint8_t> r = region(x, y, X, Y);
-    std::copy(saved.begin(), saved.end(), vram().begin());
-    return r;
   }
 
   std::unique_ptr<pc::HeadlessHost> host_;
