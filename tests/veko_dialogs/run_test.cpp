@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "tests/veko/skip_splash.h"
 #include "veko/veko_0.h"
 
 namespace dialogs_test {
@@ -12,7 +13,8 @@ namespace {
 
 // Keys that end the first flight, the second flight and the curtain; the main loop runs
 // from about 1.6 s on.
-const std::string kSkipSplash = "wait 100\nkey b\nwait 200\nkey b\nwait 200\nkey b\nwait 2000\n";
+// Past the splash and the scroll-in, into the main loop.
+const std::string kIntoMainLoop = std::string(kSkipSplash) + "wait 2500\n";
 
 // The parts of the main screen that change from one pass of the loop to the next: the fire
 // in the corner, the plan-position display, and the scan display and table, where a catch
@@ -133,7 +135,7 @@ TEST_F(Run, KeysSkipTheSplashIntoTheMainLoop) {
 // ---- About ----
 
 TEST_F(Run, AboutListAndItsSubListCloseWithEscapeAndLeaveTheScreenAsItWas) {
-  veko(kSkipSplash + dump("before") + "key G\nwait 300\n" + dump("open") +
+  veko(kIntoMainLoop + dump("before") + "key G\nwait 300\n" + dump("open") +
        keys({"End", "Up", "Up", "Up", "Up", "Up", "Up", "Up"}) + keys({"Right"}) + "wait 100\n" +
        dump("sub") + "key Esc\nwait 3\n" + dump("after") + "key Esc\nwait 200\n");
   const Screen before = dumped("before");
@@ -146,11 +148,11 @@ TEST_F(Run, AboutListAndItsSubListCloseWithEscapeAndLeaveTheScreenAsItWas) {
 // ---- Help ----
 
 TEST_F(Run, HelpScrollsAndLeavesTheScreenAsItWas) {
-  veko(kSkipSplash + "key U\nwait 300\nkey Esc\nwait 300\n" + dump("before") + "key U\nwait 300\n" +
-       dump("initial") + keys({"Down"}) + "wait 50\n" + dump("down") + keys({"Home"}) +
-       "wait 50\n" + dump("home") + keys({"PgDn", "PgDn", "PgDn"}) + "wait 50\n" + dump("pages") +
-       keys({"End"}) + "wait 50\n" + dump("end") + "key Esc\nwait 3\n" + dump("after") +
-       "key Esc\nwait 200\n");
+  veko(kIntoMainLoop + "key U\nwait 300\nkey Esc\nwait 300\n" + dump("before") +
+       "key U\nwait 300\n" + dump("initial") + keys({"Down"}) + "wait 50\n" + dump("down") +
+       keys({"Home"}) + "wait 50\n" + dump("home") + keys({"PgDn", "PgDn", "PgDn"}) + "wait 50\n" +
+       dump("pages") + keys({"End"}) + "wait 50\n" + dump("end") + "key Esc\nwait 3\n" +
+       dump("after") + "key Esc\nwait 200\n");
   // Inside the window (150, 100)-(535, 350), away from the mouse cursor at (320, 240).
   const auto lines = [&](const std::string& name, int first, int count) {
     Screen r;
@@ -191,7 +193,7 @@ TEST_F(Run, CustomizeDialog) {
   const std::string drag_left =
       "mouse 300 10\ndown left\nwait 30\nmouse 100 10\nwait 30\nmouse 0 10\n"
       "wait 30\nup left\nwait 100\n";
-  veko(kSkipSplash + "key C\nwait 300\nkey Esc\nwait 300\n" + dump("before") +
+  veko(kIntoMainLoop + "key C\nwait 300\nkey Esc\nwait 300\n" + dump("before") +
        // Swatch 3's picker, cancelled.
        "key C\nwait 300\n" + dump("open") + "key 3\nwait 300\n" + dump("picker") +
        "key Esc\nwait 200\n" + dump("cancelled") +
