@@ -126,6 +126,7 @@ struct Field {
         if (limit < 1) return;  // no room for the leading zero
         std::strcpy(text, "0");
         p = 1;
+        draw();  // the point itself may not fit
       }
       point = true;
       type_char(c);

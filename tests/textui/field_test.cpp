@@ -131,6 +131,9 @@ TEST_F(FieldTest, NumericFieldKeys) {
     const Edit e = edit(c.start, c.limit, c.keys, 0, true, c.real);
     EXPECT_EQ(e.result, 1);
     EXPECT_EQ(e.text, std::string(c.text));
+    EXPECT_EQ(row(5, 10, 10 + c.limit),
+              (e.text + std::string(c.limit, ' ')).substr(0, c.limit + 1u))
+        << "the field shows its text";
   }
   EXPECT_EQ(edit("7", 4, {kUp}, 1, true).result, 0) << "mode 1 up ends as Escape";
 }
