@@ -124,23 +124,32 @@ struct KeyCase {
   int current;   // index of the item left marked current
 };
 
-class PopKeys : public DialogTest, public ::testing::WithParamInterface<KeyCase> {};
+// Pops `count` items with codes from `first` at (100, y) over a pattern, pressing the case's
+// keys, and checks the result, the current item and the screen put back.
+class PopCase : public DialogTest, public ::testing::WithParamInterface<KeyCase> {
+ protected:
+  void run(int count, int16_t first, int16_t y) {
+    const KeyCase& c = GetParam();
+    std::string script;
+    for (const char* k : c.keys) script += keys({k});
+    boot(script);
+    pattern();
+    const Screen before = screen();
+    Items items(count, first);
+    MENU video = at_point(100, y);
+    int16_t code = 99;
+    popMENU(video, &items.list, &code, 5);
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(items.current(), c.current);
+    EXPECT_EQ(screen(), before);
+  }
+};
+
+class PopKeys : public PopCase {};
 
 // Five items, codes 11 to 15, all visible.
 TEST_P(PopKeys, ResultAndCurrentItem) {
-  const KeyCase& c = GetParam();
-  std::string script;
-  for (const char* k : c.keys) script += keys({k});
-  boot(script);
-  pattern();
-  const Screen before = screen();
-  Items items(5, 11);
-  MENU video = at_point(100, 100);
-  int16_t code = 99;
-  popMENU(video, &items.list, &code, 5);
-  EXPECT_EQ(code, c.code);
-  EXPECT_EQ(items.current(), c.current);
-  EXPECT_EQ(screen(), before);
+  run(5, 11, 100);
   EXPECT_FALSE(pc::kbhit());
 }
 
@@ -182,22 +191,10 @@ TEST_F(DialogTest, ReopeningHighlightsTheChosenItem) {
 
 // ---- Scrolling: thirty items opened low down show 16 rows (win 15) ----
 
-class PopScroll : public DialogTest, public ::testing::WithParamInterface<KeyCase> {};
+class PopScroll : public PopCase {};
 
 TEST_P(PopScroll, ResultAfterMovingTheWindow) {
-  const KeyCase& c = GetParam();
-  std::string script;
-  for (const char* k : c.keys) script += keys({k});
-  boot(script);
-  pattern();
-  const Screen before = screen();
-  Items items(30, 1);
-  MENU video = at_point(100, 300);
-  int16_t code = 99;
-  popMENU(video, &items.list, &code, 5);
-  EXPECT_EQ(code, c.code);
-  EXPECT_EQ(items.current(), c.current);
-  EXPECT_EQ(screen(), before);
+  run(30, 1, 300);
 }
 
 std::vector<const char*> repeat(std::vector<const char*> head, const char* key, int n,
