@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/tcvn3.h"
 #include "common/t_font.h"
-#include "common/tcvn3.h"
 
 using bx::LIST;
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "base/tcvn3.h"
 #include "bexta.h"
-#include "common/tcvn3.h"
 #include "platform/conv.h"
 
 using bx::LIST;

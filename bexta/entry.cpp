@@ -1,8 +1,8 @@
 // Record entry form, full view, compact view and search.
 #include <cstring>
 
+#include "base/tcvn3.h"
 #include "bexta.h"
-#include "common/tcvn3.h"
 #include "platform/conv.h"
 
 using bx::LIST;

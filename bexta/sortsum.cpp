@@ -1,7 +1,7 @@
 // Totals over the numbers typed into the records, and the help text.
+#include "base/tcvn3.h"
 #include "bexta.h"
 #include "common/floatstring.h"
-#include "common/tcvn3.h"
 #include "platform/conv.h"
 
 using bx::LIST;

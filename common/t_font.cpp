@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "common/tcvn3.h"
+#include "base/tcvn3.h"
 
 namespace {
 

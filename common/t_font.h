@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "text_glyphs.h"  // font, font_unicode
+
 // Order value of c in the Vietnamese alphabetical order, 0 to 168; bytes outside the
 // order (controls, 0x7F, non-letters above it) get 0 like the space.
 int16_t VNord(char c);
@@ -14,8 +16,3 @@ int16_t VNstrcmp(const char* a, const char* b);
 // Composes the character just typed at str[pos] with what precedes it (doubled letters, w,
 // tone keys f s r x j z). Returns 1 when the string became one character shorter, else 0.
 int16_t vd_replacefont(char* str, int16_t pos);
-
-// 8x16 text-mode glyphs in TCVN3 layout, 16 bytes a glyph, bit 7 leftmost; and the character
-// each glyph draws.
-extern const uint8_t font[256 * 16];
-extern const char32_t font_unicode[256];

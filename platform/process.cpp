@@ -1,11 +1,11 @@
-#include "process.h"
+#include "platform/process.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "pc.h"
+#include "platform/pc.h"
 
 namespace pc {
 

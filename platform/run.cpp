@@ -1,4 +1,4 @@
-#include "run.h"
+#include "platform/run.h"
 
 #include <unistd.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "hosts.h"
-#include "machine.h"
-#include "process.h"
+#include "platform/hosts/factories.h"
+#include "platform/machine/machine.h"
+#include "platform/process.h"
 
 namespace pc {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "glyphs.h"  // font16, font18
+#include "graphics_glyphs.h"  // font16, font18
 
 // Default text style of outtextxyvn.
 class FONTVN {

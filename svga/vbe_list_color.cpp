@@ -1,5 +1,5 @@
 // The colour picker: a small movable window over a strip of palette entries.
-#include "common/tcvn3.h"
+#include "base/tcvn3.h"
 #include "platform/pc.h"
 #include "svga/ms_vbe.h"
 #include "svga/vbe_pop.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "common/t_font.h"
+#include "platform/machine/scan_codes.h"
 #include "platform/pc.h"
-#include "platform/scan_codes.h"
 #include "svga/font.h"
 #include "svga/ms_vbe.h"
 #include "svga/vbe_list.h"

@@ -2,8 +2,8 @@
 // services of the toolkit.
 #include <cstring>
 
+#include "base/tcvn3.h"
 #include "common/t_font.h"
-#include "common/tcvn3.h"
 #include "vd_ega.h"
 
 uint32_t vd_video = pc::far_address(0xB800, 0);

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "common/tcvn3.h"
+#include "base/tcvn3.h"
 #include "platform/conv.h"
 #include "platform/pc.h"
 #include "svga/font.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "common/tcvn3.h"
+#include "base/tcvn3.h"
 
 namespace {
 // A writable buffer holding s at its start.

@@ -1,7 +1,7 @@
 #include "veko/table.h"
 
+#include "base/tcvn3.h"
 #include "common/floatstring.h"
-#include "common/tcvn3.h"
 #include "platform/conv.h"
 #include "svga/font.h"
 #include "svga/vbe_list.h"

@@ -1,7 +1,7 @@
 // The main window, the upper panel and the command bar.
 #include "veko/veko_1.h"
 
-#include "common/tcvn3.h"
+#include "base/tcvn3.h"
 #include "platform/conv.h"
 #include "svga/ms_vbe.h"
 #include "svga/vbe_svga.h"

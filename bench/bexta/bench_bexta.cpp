@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
+#include "base/tcvn3.h"
 #include "bexta/bexta.h"
-#include "common/tcvn3.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/tcvn3.h"
 #include "common/list_bexta.h"
-#include "common/tcvn3.h"
 
 namespace {
 

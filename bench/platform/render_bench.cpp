@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/headless.h"
-#include "platform/machine.h"
-#include "platform/render.h"
-#include "platform/sdl_view.h"
+#include "platform/hosts/headless/headless.h"
+#include "platform/hosts/sdl/sdl_view.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/render.h"
 
 namespace {
 

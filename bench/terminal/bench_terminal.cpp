@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/term_keys.h"
-#include "platform/term_screen.h"
+#include "platform/hosts/terminal/term_keys.h"
+#include "platform/hosts/terminal/term_screen.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/headless.h"
-#include "platform/machine.h"
+#include "platform/hosts/headless/headless.h"
+#include "platform/machine/machine.h"
 #include "svga/vbe_svga.h"
 #include "svga/workpal.h"
 #include "veko/fire.h"

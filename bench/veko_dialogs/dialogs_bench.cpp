@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/headless.h"
-#include "platform/machine.h"
+#include "platform/hosts/headless/headless.h"
+#include "platform/machine/machine.h"
 #include "svga/ms_vbe.h"
 #include "svga/vbe_pop.h"
 #include "svga/vbe_svga.h"

@@ -1,7 +1,7 @@
 // The entry form, the two views and the search.
 #include <algorithm>
 
-#include "common/tcvn3.h"
+#include "base/tcvn3.h"
 #include "fixture.h"
 
 namespace {

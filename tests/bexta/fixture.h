@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "bexta/bexta.h"
-#include "platform/headless.h"
-#include "platform/machine.h"
+#include "platform/hosts/headless/headless.h"
+#include "platform/machine/machine.h"
 #include "tests/support/text_screen.h"
 
 constexpr int kUpKey = ext(72), kDownKey = ext(80), kHomeKey = ext(71), kEndKey = ext(79),

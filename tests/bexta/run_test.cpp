@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "common/tcvn3.h"
+#include "base/tcvn3.h"
 #include "fixture.h"
 
 namespace {

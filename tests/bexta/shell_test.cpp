@@ -1,5 +1,5 @@
 // The screen, the menu tree, the start and the file dialogs.
-#include "common/tcvn3.h"
+#include "base/tcvn3.h"
 #include "fixture.h"
 
 namespace {

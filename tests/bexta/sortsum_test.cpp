@@ -1,5 +1,5 @@
 // Sorting from the menu, the totals screen and the help viewer.
-#include "common/tcvn3.h"
+#include "base/tcvn3.h"
 #include "fixture.h"
 
 namespace {

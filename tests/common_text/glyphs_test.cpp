@@ -1,5 +1,3 @@
-#include "glyphs.h"
-
 #include <gtest/gtest.h>
 #include <iconv.h>
 
@@ -7,8 +5,11 @@
 #include <set>
 #include <string>
 
+#include "base/tcvn3.h"
 #include "common/t_font.h"
-#include "common/tcvn3.h"
+#include "graphics_glyphs.h"
+#include "rom_glyphs.h"
+#include "text_glyphs.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/tcvn3.h"
+#include "base/tcvn3.h"
 #include "svga/font.h"
 #include "svga/vbe_svga.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "common/tcvn3.h"
+#include "base/tcvn3.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "common/tcvn3.h"
+#include "base/tcvn3.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

@@ -1,5 +1,5 @@
 // Compiled only by the literal-rejection tests; each case must fail to compile.
-#include "common/tcvn3.h"
+#include "base/tcvn3.h"
 
 #if defined(NOT_IN_TCVN3_LATIN1)
 const char* text = "Köln"_vn;

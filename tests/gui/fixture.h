@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
-#include "platform/machine.h"
+#include "platform/hosts/headless/headless.h"
+#include "platform/machine/machine.h"
 #include "svga/ms_vbe.h"
 #include "svga/vbe_list.h"
 #include "svga/vbe_svga.h"

@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <string>
 
-#include "common/tcvn3.h"
+#include "base/tcvn3.h"
 #include "fixture.h"
 
 namespace {

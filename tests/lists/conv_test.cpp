@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/tcvn3.h"
+#include "base/tcvn3.h"
 
 namespace {
 

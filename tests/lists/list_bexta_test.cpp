@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/tcvn3.h"
 #include "chain.h"
-#include "common/tcvn3.h"
 #include "platform/conv.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "alloc_fail.h"
+#include "base/tcvn3.h"
 #include "chain.h"
-#include "common/tcvn3.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/headless.h"
-#include "platform/machine.h"
+#include "platform/hosts/headless/headless.h"
+#include "platform/machine/machine.h"
 
 class MachineTest : public ::testing::Test {
  protected:

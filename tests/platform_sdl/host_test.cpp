@@ -9,9 +9,9 @@
 #include <fstream>
 #include <thread>
 
-#include "common/tcvn3.h"
-#include "platform/hosts.h"
-#include "platform/machine.h"
+#include "base/tcvn3.h"
+#include "platform/hosts/factories.h"
+#include "platform/machine/machine.h"
 #include "platform/pc.h"
 
 namespace pc {

@@ -2,8 +2,8 @@
 
 #include <ostream>
 
-#include "common/tcvn3.h"
-#include "platform/sdl_keys.h"
+#include "base/tcvn3.h"
+#include "platform/hosts/sdl/sdl_keys.h"
 
 namespace pc {
 

@@ -3,9 +3,9 @@
 #include <functional>
 #include <memory>
 
-#include "platform/headless.h"
-#include "platform/machine.h"
-#include "platform/sdl_view.h"
+#include "platform/hosts/headless/headless.h"
+#include "platform/hosts/sdl/sdl_view.h"
+#include "platform/machine/machine.h"
 
 namespace pc {
 namespace {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/pc.h"
 
 // An extended key in a key list: ext(72) is 0 then 72.

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/headless.h"
-#include "platform/machine.h"
+#include "platform/hosts/headless/headless.h"
+#include "platform/machine/machine.h"
 #include "platform/run.h"
 #include "svga/vbe_svga.h"
 

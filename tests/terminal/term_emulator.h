@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/utf8.h"
+#include "platform/hosts/utf8.h"
 
 namespace term_test {
 

@@ -1,6 +1,6 @@
 // The terminal host on a pseudo-terminal: raw mode and its restoration,
 // keys into the machine, the screen out, resizes and the clock.
-#include "platform/term_host.h"
+#include "platform/hosts/terminal/term_host.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "term_emulator.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/term_keys.h"
+#include "platform/hosts/terminal/term_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/term_screen.h"
+#include "platform/hosts/terminal/term_screen.h"
 
 #include <gtest/gtest.h>
 

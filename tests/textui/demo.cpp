@@ -2,9 +2,9 @@
 // pull-downs, an edit field, the viewer and the banner.
 #include <cstring>
 
+#include "base/tcvn3.h"
 #include "common/list_bexta.h"
 #include "common/t_font.h"
-#include "common/tcvn3.h"
 #include "platform/run.h"
 #include "textui/vd_ega.h"
 

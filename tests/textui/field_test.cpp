@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "common/tcvn3.h"
+#include "base/tcvn3.h"
 #include "fixture.h"
 
 namespace {

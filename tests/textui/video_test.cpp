@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "base/tcvn3.h"
 #include "common/t_font.h"
-#include "common/tcvn3.h"
 #include "fixture.h"
-#include "glyphs.h"
+#include "rom_glyphs.h"
 
 namespace {
 

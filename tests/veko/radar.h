@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
-#include "platform/machine.h"
+#include "platform/hosts/headless/headless.h"
+#include "platform/machine/machine.h"
 #include "svga/font.h"
 #include "svga/vbe_svga.h"
 #include "veko/object.h"

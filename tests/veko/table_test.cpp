@@ -1,7 +1,7 @@
 // The table of target parameters.
 #include "veko/table.h"
 
-#include "common/tcvn3.h"
+#include "base/tcvn3.h"
 #include "radar.h"
 
 namespace radar_test {

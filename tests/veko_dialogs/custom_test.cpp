@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "common/tcvn3.h"
+#include "base/tcvn3.h"
 #include "fixture.h"
 #include "veko/struct.h"
 

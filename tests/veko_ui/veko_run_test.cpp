@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
-#include "platform/machine.h"
+#include "platform/hosts/headless/headless.h"
+#include "platform/machine/machine.h"
 #include "svga/vbe_list.h"
 #include "svga/vbe_svga.h"
 #include "tests/veko/skip_splash.h"

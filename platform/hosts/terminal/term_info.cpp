@@ -1,6 +1,6 @@
 // The only file of the terminal host that sees curses: its headers define
 // macros (getch, lines, columns) that clash with the virtual PC's names.
-#include "term_info.h"
+#include "platform/hosts/terminal/term_info.h"
 
 #include <curses.h>
 #include <term.h>

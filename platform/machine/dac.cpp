@@ -1,6 +1,6 @@
 // VGA DAC: index registers 3C7h (read) and 3C8h (write), data 3C9h with
 // three-byte auto-increment.
-#include "machine.h"
+#include "platform/machine/machine.h"
 
 namespace pc {
 

@@ -1,10 +1,10 @@
-#include "render.h"
+#include "platform/machine/render.h"
 
 #include <png.h>
 
 #include <cstdio>
 
-#include "utf8.h"
+#include "platform/hosts/utf8.h"
 
 namespace pc {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
-#include "term_info.h"
-#include "term_keys.h"
-#include "term_screen.h"
+#include "platform/hosts/host.h"
+#include "platform/hosts/terminal/term_info.h"
+#include "platform/hosts/terminal/term_keys.h"
+#include "platform/hosts/terminal/term_screen.h"
 
 namespace pc {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "scan_codes.h"
+#include "platform/machine/scan_codes.h"
 
 namespace pc {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "host.h"
+#include "platform/hosts/host.h"
 
 namespace pc {
 

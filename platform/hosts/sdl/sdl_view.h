@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "machine.h"
+#include "platform/machine/machine.h"
 
 namespace pc {
 

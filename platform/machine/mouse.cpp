@@ -2,7 +2,7 @@
 // theirs from the event routine.
 #include <algorithm>
 
-#include "machine.h"
+#include "platform/machine/machine.h"
 
 namespace pc {
 

@@ -1,4 +1,4 @@
-#include "utf8.h"
+#include "platform/hosts/utf8.h"
 
 namespace pc {
 

@@ -10,9 +10,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "hosts.h"
-#include "machine.h"
-#include "term_host.h"
+#include "platform/hosts/factories.h"
+#include "platform/hosts/terminal/term_host.h"
+#include "platform/machine/machine.h"
 
 namespace pc {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "glyphs.h"
-#include "machine.h"
+#include "platform/machine/machine.h"
+#include "rom_glyphs.h"
 
 namespace pc {
 

@@ -1,5 +1,5 @@
 // Programmable interval timer channel 0 on vector 8, and the vector table.
-#include "machine.h"
+#include "platform/machine/machine.h"
 
 namespace pc {
 

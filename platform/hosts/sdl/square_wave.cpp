@@ -1,4 +1,4 @@
-#include "square_wave.h"
+#include "platform/hosts/sdl/square_wave.h"
 
 namespace pc {
 

@@ -1,8 +1,8 @@
-#include "term_keys.h"
+#include "platform/hosts/terminal/term_keys.h"
 
-#include "common/tcvn3.h"
-#include "machine.h"
-#include "utf8.h"
+#include "base/tcvn3.h"
+#include "platform/hosts/utf8.h"
+#include "platform/machine/machine.h"
 
 namespace pc {
 

@@ -1,9 +1,9 @@
-#include "term_screen.h"
+#include "platform/hosts/terminal/term_screen.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "utf8.h"
+#include "platform/hosts/utf8.h"
 
 namespace pc {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "term_keys.h"
+#include "platform/hosts/terminal/term_keys.h"
 
 namespace pc {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
-#include "pc.h"
+#include "platform/hosts/host.h"
+#include "platform/pc.h"
 
 namespace pc {
 

@@ -13,13 +13,13 @@
 #include <thread>
 #include <vector>
 
-#include "hosts.h"
-#include "machine.h"
-#include "pacer.h"
-#include "render.h"
-#include "sdl_keys.h"
-#include "sdl_view.h"
-#include "square_wave.h"
+#include "platform/hosts/factories.h"
+#include "platform/hosts/pacer.h"
+#include "platform/hosts/sdl/sdl_keys.h"
+#include "platform/hosts/sdl/sdl_view.h"
+#include "platform/hosts/sdl/square_wave.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/render.h"
 
 namespace pc {
 

@@ -1,16 +1,16 @@
 // Headless host: machine time is virtual and input comes from a script.
-#include "headless.h"
+#include "platform/hosts/headless/headless.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
-#include "hosts.h"
-#include "machine.h"
-#include "render.h"
-#include "tcvn3.h"
-#include "utf8.h"
+#include "base/tcvn3.h"
+#include "platform/hosts/factories.h"
+#include "platform/hosts/utf8.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/render.h"
 
 namespace pc {
 

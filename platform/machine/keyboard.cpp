@@ -1,5 +1,5 @@
 // Keyboard BIOS (int 16h) and the scan codes behind the key bytes.
-#include "machine.h"
+#include "platform/machine/machine.h"
 
 namespace pc {
 
