@@ -2,10 +2,6 @@
 // year line and the day and month bytes. Line ends are CR LF. A day or month
 // of 10 is written as CR LF and read back as 10; every other byte, 13 and 26
 // included, is data.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +12,7 @@
 #include "base/tcvn3.h"
 #include "bexta.h"
 #include "platform/conv.h"
+#include "platform/files.h"
 
 using bx::LIST;
 
@@ -88,11 +85,10 @@ void tabs_to_spaces(char* text) {
   changeCHAR(text, '\t', ' ');
 }
 
-// Buffered writing that remembers a failure.
+// The record format's writing side, into a string.
 class Writer {
  public:
-  explicit Writer(std::FILE* f) : f_(f) {}
-  void put(char c) { ok_ = ok_ && std::fputc(static_cast<unsigned char>(c), f_) != EOF; }
+  void put(char c) { out_ += c; }
   void end_line() {
     put(char(kCR));
     put(char(kLF));
@@ -109,19 +105,11 @@ class Writer {
     else
       put(b);
   }
-  bool ok() const { return ok_; }
+  const std::string& bytes() const { return out_; }
 
  private:
-  std::FILE* f_;
-  bool ok_ = true;
+  std::string out_;
 };
-
-// Mode for a new file: what the process would give a file it creates.
-mode_t new_file_mode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
 
 }  // namespace
 
@@ -165,21 +153,7 @@ void PUT_INIT(const char* file) {
 }
 
 bool save_records(const char* name) {
-  // Through a symbolic link the file it names is replaced, not the link.
-  char resolved[PATH_MAX];
-  const char* file = ::realpath(name, resolved) ? resolved : name;
-  std::string tmp = std::string(file) + "~XXXXXX";
-  const int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return false;
-  struct stat st;
-  ::fchmod(fd, ::stat(file, &st) == 0 ? (st.st_mode & 07777) : new_file_mode());
-  std::FILE* f = ::fdopen(fd, "wb");
-  if (!f) {
-    ::close(fd);
-    std::remove(tmp.c_str());
-    return false;
-  }
-  Writer out(f);
+  Writer out;
   out.put('H');
   bx::headLIST(&DATA);
   for (LIST* r = DATA; r; r = r->next) {
@@ -190,15 +164,9 @@ bool save_records(const char* name) {
     out.line(pc::itoa(r->code, year, 10));
     out.date_byte(r->key[0]);
     out.date_byte(r->key[1]);
-    if (!out.ok()) break;
   }
   bx::tailLIST(&DATA);
-  const bool written = std::fclose(f) == 0 && out.ok();
-  if (!written || std::rename(tmp.c_str(), file) != 0) {
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
+  return pc::replace_file(name, out.bytes());
 }
 
 int16_t GHI(const char* file) {

@@ -17,7 +17,7 @@ namespace pc {
 
 namespace {
 
-void usage(const char* program, FILE* out) {
+void usage(const Program& program, FILE* out) {
   std::fprintf(out,
                "usage: %s [platform options] [--] [program arguments]\n"
                "platform options:\n"
@@ -26,7 +26,21 @@ void usage(const char* program, FILE* out) {
                "  --script=FILE                 headless: input and dump script\n"
                "  --state=FILE                  headless: write the machine state at exit\n"
                "  --help                        this list\n",
-               program);
+               program.name);
+  if (!program.options.empty()) std::fprintf(out, "program options:\n");
+  for (const ProgramOption& p : program.options) {
+    const std::string name = std::string("--") + p.name + (p.takes_value ? "=VALUE" : "");
+    std::fprintf(out, "  %-28s  %s\n", name.c_str(), p.help);
+  }
+}
+
+// The program's own option that `a` names, or null.
+const ProgramOption* program_option(const Program& program, const std::string& a) {
+  for (const ProgramOption& p : program.options) {
+    const std::string name = std::string("--") + p.name;
+    if (p.takes_value ? a.compare(0, name.size() + 1, name + "=") == 0 : a == name) return &p;
+  }
+  return nullptr;
 }
 
 bool stdio_is_terminal() {
@@ -50,8 +64,10 @@ int run(int argc, char** argv, const Program& program) {
     } else if (a == "--") {
       options = false;
     } else if (a == "--help") {
-      usage(program.name, stdout);
+      usage(program, stdout);
       return 0;
+    } else if (program_option(program, a)) {
+      rest.push_back(argv[i]);
     } else if (const char* v = value("--host=")) {
       o.host = v;
     } else if (const char* v = value("--script=")) {
@@ -68,6 +84,12 @@ int run(int argc, char** argv, const Program& program) {
       std::fprintf(stderr, "%s: unknown option %s (see --help)\n", program.name, a.c_str());
       return 2;
     }
+  }
+  if (program.command) {
+    std::vector<char*> args = rest;
+    args.push_back(nullptr);
+    const int status = program.command(int(args.size() - 1), args.data());
+    if (status >= 0) return status;
   }
   if (o.host.empty()) {
     const char* env = std::getenv("PC_HOST");

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "platform/hosts/utf8.h"
+#include "base/utf8.h"
 
 namespace pc {
 
@@ -123,7 +123,7 @@ std::string text_lines(const Machine& m) {
   for (int row = 0; row < 25; ++row) {
     for (int col = 0; col < 80; ++col) {
       const uint8_t ch = m.video.text[(row * 80 + col) * 2];
-      append_utf8(out, m.video.unicode[ch] ? m.video.unicode[ch] : U' ');
+      text::append_utf8(out, m.video.unicode[ch] ? m.video.unicode[ch] : U' ');
     }
     out += '\n';
   }

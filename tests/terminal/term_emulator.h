@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/hosts/utf8.h"
+#include "base/utf8.h"
 
 namespace term_test {
 
@@ -36,7 +36,7 @@ class Emulator {
         ++i;
         continue;
       }
-      print(pc::next_utf8(s, i));
+      print(text::next_utf8(s, i));
     }
   }
 

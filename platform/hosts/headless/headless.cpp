@@ -8,7 +8,7 @@
 
 #include "base/tcvn3.h"
 #include "platform/hosts/factories.h"
-#include "platform/hosts/utf8.h"
+#include "base/utf8.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/render.h"
 
@@ -90,7 +90,7 @@ std::unique_ptr<HeadlessHost> HeadlessHost::from_script(const std::string& text,
       const size_t at = line.find("type") + 4;
       std::string rest = at < line.size() ? line.substr(at + 1) : "";
       for (size_t i = 0; i < rest.size();) {
-        const char32_t c = next_utf8(rest, i);
+        const char32_t c = text::next_utf8(rest, i);
         const int b = tcvn3_from_unicode(c);
         if (b < 0) return fail("character outside TCVN3 in type");
         add(Action::Key, b, b < 128 ? scan_code_of(uint8_t(b)) : 0);

@@ -1,7 +1,7 @@
 #include "platform/hosts/sdl/sdl_keys.h"
 
 #include "base/tcvn3.h"
-#include "platform/hosts/utf8.h"
+#include "base/utf8.h"
 #include "platform/machine/machine.h"
 
 namespace pc {
@@ -98,7 +98,7 @@ std::vector<KeyAction> KeyTranslator::text(std::string_view utf8) {
     return out;
   }
   for (size_t i = 0; i < utf8.size();) {
-    const int b = tcvn3_from_unicode(next_utf8(utf8, i));
+    const int b = tcvn3_from_unicode(text::next_utf8(utf8, i));
     if (b < 32 || b == 127) continue;  // outside TCVN3, or a control
     out.push_back(key(uint8_t(b), b < 128 ? scan_code_of(uint8_t(b)) : 0));
   }

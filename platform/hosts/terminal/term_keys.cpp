@@ -1,7 +1,7 @@
 #include "platform/hosts/terminal/term_keys.h"
 
 #include "base/tcvn3.h"
-#include "platform/hosts/utf8.h"
+#include "base/utf8.h"
 #include "platform/machine/machine.h"
 
 namespace pc {
@@ -174,7 +174,7 @@ KeyDecoder::Result KeyDecoder::decode(std::string_view s, bool flushing) const {
     if (n == 0) return skip(1);
     if (s.size() < n) return flushing ? skip(s.size()) : wait;
     size_t at = 0;
-    const char32_t c = next_utf8(s.substr(0, n), at);
+    const char32_t c = text::next_utf8(s.substr(0, n), at);
     if (at != n || c < 0x80) return skip(at);
     const int t = tcvn3_from_unicode(c);
     return t < 0 ? skip(n) : key(n, {uint8_t(t), 0});

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/hosts/utf8.h"
+#include "base/utf8.h"
 
 namespace pc {
 
@@ -101,7 +101,7 @@ void TermScreen::put(int row, int col, const TermCell& c, std::string& out) {
   // A space shows only its background.
   const bool same = pen_known_ && (p == pen_ || (c.ch == U' ' && p.bg == pen_.bg));
   if (!same) set_pen(p, out);
-  append_utf8(out, c.ch);
+  text::append_utf8(out, c.ch);
   // Past the last column the terminal's cursor is not reliably anywhere.
   col_ = col + 1 < kCols ? col + 1 : -1;
 }
