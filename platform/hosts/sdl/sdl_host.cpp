@@ -26,9 +26,7 @@ namespace pc {
 namespace {
 
 constexpr int kBaseWidth = 640, kBaseHeight = 480;
-constexpr uint64_t kFrameUs = 1'000'000 / 60;  // at most 60 presents a second
-constexpr uint64_t kPumpUs = 1000;             // window events at most this often
-constexpr uint32_t kIdleSleepEvery = 64;       // empty kbhits in a row
+constexpr uint64_t kPumpUs = 1000;  // window events at most this often
 constexpr int kAudioRate = 48000;
 constexpr int16_t kVolume = 1800;  // of 32767
 
@@ -229,7 +227,7 @@ void SdlHost::charge_ns(uint64_t ns) {
 }
 
 void SdlHost::idle(uint32_t streak) {
-  if (streak % kIdleSleepEvery == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (idle_sleep_due(streak)) std::this_thread::sleep_for(std::chrono::microseconds(kIdleSleepUs));
 }
 
 void SdlHost::poll() {
@@ -361,7 +359,7 @@ void SdlHost::mouse_at(int x, int y) {
 
 void SdlHost::present_if_due(uint64_t now) {
   if (now < next_check_us_ || (!maybe_dirty_ && !force_present_)) return;
-  next_check_us_ = now + kFrameUs;
+  next_check_us_ = now + kPresentEveryUs;
   maybe_dirty_ = false;
   const bool changed = watch_.changed(machine());
   if (changed) render_frame(machine(), frame_);
