@@ -274,6 +274,8 @@ void TerminalHost::read_input() {
   }
   if (keys_.holding() && now_us() - held_since_us_ >= KeyDecoder::kEscapeDelayMs * 1000u)
     keys_.flush(decoded_);
+  // Typed characters TCVN3 lacks are dropped with the terminal's bell.
+  if (keys_.take_missing() && active_) write_out("\a");
   take_keys();
 }
 
@@ -284,10 +286,8 @@ void TerminalHost::take_keys() {
       m.request_quit(0);
     } else if (shown_ == Shown::TooSmall) {
       // Typing blind into a screen nobody sees: drop it.
-    } else if (k.ascii == 0) {
-      m.press_extended(k.scan);
     } else {
-      m.press_key(k.ascii, k.scan);
+      m.press(k);
     }
   }
   decoded_.clear();
