@@ -144,7 +144,7 @@ std::vector<KeyCase> key_table() {
 INSTANTIATE_TEST_SUITE_P(Table, Keys, ::testing::ValuesIn(key_table()));
 
 TEST_F(CommandBar, ArrowKeyIsAZeroByteThenItsScanCode) {
-  pc::machine().press_extended(72);
+  pc::machine().press_extended(pc::scan::kUp);
   EXPECT_EQ(KEYPRESS(char(pc::getch()), SYSmenu), -1);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(KEYPRESS(char(pc::getch()), SYSmenu), -1);
