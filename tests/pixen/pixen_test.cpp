@@ -1,7 +1,7 @@
 // The test program run whole under the headless host, in a scratch directory.
 #include <array>
 
-#include "screen.h"
+#include "tests/svga/screen.h"
 
 int pixen_main(int argc, char** argv);
 
