@@ -1,7 +1,7 @@
 // The program itself, run headless from scripts in a scratch folder.
 #include "base/tcvn3.h"
 #include "fixture.h"
-#include "tests/support/program.h"
+#include "tests/support/program_run.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The screen, the menu tree, the start and the file dialogs.
 #include "base/tcvn3.h"
 #include "fixture.h"
-#include "tests/support/program.h"
+#include "tests/support/program_run.h"
 
 namespace {
 

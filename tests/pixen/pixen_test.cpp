@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "svga/vbe_svga.h"
-#include "tests/support/program.h"
+#include "tests/support/program_run.h"
 
 int pixen_main(int argc, char** argv);
 

@@ -1,6 +1,6 @@
 // Mode set-up, the banked pixel routines, bank clears, retrace and the tick.
 #include "screen.h"
-#include "tests/support/program.h"
+#include "tests/support/program_run.h"
 
 namespace svga_test {
 namespace {

@@ -1,7 +1,4 @@
 // The whole program under the headless host: start-up, the main loop and every way out.
-#include "tests/support/program.h"
-
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +9,7 @@
 #include "platform/pc.h"
 #include "radar.h"
 #include "skip_splash.h"
+#include "tests/support/program_run.h"
 #include "veko/veko.h"
 
 namespace radar_test {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "tests/support/program.h"
+#include "tests/support/program_run.h"
 #include "tests/veko/skip_splash.h"
 #include "veko/veko_0.h"
 

@@ -7,7 +7,7 @@
 #include "svga/vbe_list.h"
 #include "svga/vbe_svga.h"
 #include "tests/support/machine.h"
-#include "tests/support/program.h"
+#include "tests/support/program_run.h"
 #include "tests/veko/skip_splash.h"
 #include "veko/struct.h"
 #include "veko/veko_1.h"
