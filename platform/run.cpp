@@ -209,13 +209,18 @@ int run(int argc, char** argv, const Program& program) {
     const int status = program.command(int(args.size() - 1), args.data());
     if (status >= 0) return status;
   }
+  catch_quit_signals();
   std::string error;
   std::unique_ptr<pc::Host> host = choose_host(p.host, program, error);
-  if (!host) {
+  int status = 2;
+  if (host)
+    status = run_on(*host, program, p.args);
+  else
     std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
-    return 2;
-  }
-  return run_on(*host, program, p.args);
+  host.reset();
+  if (quit_signal()) status = 128 + quit_signal();
+  release_quit_signals();
+  return status;
 }
 
 }  // namespace pc

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/process.h"
+
 namespace pc {
 
 namespace {
@@ -36,6 +38,7 @@ void Machine::service() {
   timer_run_due(*this);
   mouse_dispatch(*this);
   in_service = false;
+  if (const int sig = quit_signal()) request_quit(128 + sig);
   if (quit_pending && !quit_thrown) {
     quit_thrown = true;
     throw Quit{quit_status};

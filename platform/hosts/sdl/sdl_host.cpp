@@ -139,6 +139,8 @@ bool SdlHost::open(const HostOptions& o, std::string& error) {
     return false;
   }
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // The platform's own handlers end the program on SIGTERM, SIGHUP and SIGINT.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The display the environment names, and no other: SDL would otherwise go
   // on to drivers that show nothing.
   const bool chosen = env_set("SDL_VIDEODRIVER");
