@@ -34,6 +34,7 @@ void Machine::request_quit(int status) {
 void Machine::service() {
   if (in_service) return;
   in_service = true;
+  mouse_settle(*this);
   host->poll();
   timer_run_due(*this);
   mouse_dispatch(*this);
