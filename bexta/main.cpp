@@ -3,5 +3,16 @@
 int bexta_main(int argc, char** argv);
 
 int main(int argc, char** argv) {
-  return pc::run(argc, argv, {"bexta", bexta_main, "terminal"});
+  return pc::run(argc, argv,
+                 {.name = "bexta",
+                  .main = bexta_main,
+                  .default_host = "terminal",
+                  .arguments = "[FILE]",
+                  .about = "Records manager. FILE is the data file, -bexta.txt when none is\n"
+                           "given; a name that starts with - goes after --.",
+                  .keys = "  Left, Right           move along the menu bar\n"
+                          "  Enter, Down           open a menu or choose an entry\n"
+                          "  Up, Down, PgUp, PgDn  move in a menu or a text\n"
+                          "  Tab                   next field in a form\n"
+                          "  Esc                   close a menu or a dialog\n"});
 }
