@@ -294,11 +294,11 @@ int run_import(std::optional<Format> f, const std::string& input, const std::str
   if (!append_entries(entries, counts)) return fail(1, "out of memory");
   if (!save_records(file.c_str())) return fail(1, "cannot write " + file);
   std::fprintf(stderr,
-               "bexta: added %zu records to %s\n"
+               "bexta: records added to %s: %zu\n"
                "  characters replaced with '?': %d\n"
                "  fields cut at %d characters: %d\n"
                "  dates that could not be read: %d\n",
-               entries.size(), file.c_str(), counts.replaced, kLineMax, counts.cut,
+               file.c_str(), entries.size(), counts.replaced, kLineMax, counts.cut,
                counts.bad_dates);
   return 0;
 }

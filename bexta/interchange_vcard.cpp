@@ -323,7 +323,6 @@ std::vector<Entry> read_vcard(std::string_view text) {
     }
   }
   if (depth > 0) throw FormatError("line " + std::to_string(begun) + ": the card does not end");
-  if (out.empty()) throw FormatError("no card");
   return out;
 }
 

@@ -237,7 +237,7 @@ READ_CASES(
     ReadCase{"quoted parameter values may hold colons",
              "BEGIN:VCARD\r\nFN;X-P=\"a:b\":An\r\nEND:VCARD\r\n",
              {{"An"}}},
-    ReadCase{"empty input", "", {}, "no card"},
+    ReadCase{"no card", "\r\n\r\n", {}},
     ReadCase{"a card that does not end", "BEGIN:VCARD\r\nFN:A\r\n", {}, "line 1: the card"},
     ReadCase{
         "a line outside a card", "BEGIN:VCARD\r\nEND:VCARD\r\nFN:A\r\n", {}, "line 3: outside"},
