@@ -90,6 +90,31 @@ void scale_pixels(const uint32_t* src, int w, int h, const ViewRect& r, uint32_t
   }
 }
 
+namespace {
+// The first and last place where a and b, n bytes that differ, differ.
+int first_difference(const uint8_t* a, const uint8_t* b, int n) {
+  int i = 0;
+  for (uint64_t x, y; i + 8 <= n; i += 8) {
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) break;
+  }
+  while (a[i] == b[i]) ++i;
+  return i;
+}
+int last_difference(const uint8_t* a, const uint8_t* b, int n) {
+  int i = n;
+  for (uint64_t x, y; i >= 8; i -= 8) {
+    std::memcpy(&x, a + i - 8, 8);
+    std::memcpy(&y, b + i - 8, 8);
+    if (x != y) break;
+  }
+  --i;
+  while (a[i] == b[i]) --i;
+  return i;
+}
+}  // namespace
+
 void draw_indexed(const uint8_t* indices, int w, const std::array<uint32_t, 256>& lut,
                   const ViewRect& r, const ViewRect& a, uint32_t* dst, int pitch) {
   if (w <= 0 || r.w % w != 0 || a.w <= 0) return;
@@ -167,9 +192,8 @@ bool ScreenWatch::changed(const Machine& m) {
           row < Video::kVramBytes ? std::min<uint32_t>(width_, Video::kVramBytes - row) : 0;
       const uint8_t* now = v.vram.data() + row;
       if (have && std::memcmp(dst, now, have) != 0) {
-        int x0 = 0, x1 = int(have) - 1;
-        while (dst[x0] == now[x0]) ++x0;
-        while (dst[x1] == now[x1]) --x1;
+        const int x0 = first_difference(dst, now, int(have));
+        const int x1 = last_difference(dst, now, int(have));
         std::memcpy(dst + x0, now + x0, size_t(x1 - x0 + 1));
         mark(y, x0, x1);
       }
@@ -183,9 +207,8 @@ bool ScreenWatch::changed(const Machine& m) {
         const void* first = std::memchr(dst, only, width_);
         if (!first) continue;
         const int x0 = int(static_cast<const uint8_t*>(first) - dst);
-        int x1 = width_ - 1;
-        while (dst[x1] != only) --x1;
-        mark(y, x0, x1);
+        const void* last = memrchr(dst, only, width_);
+        mark(y, x0, int(static_cast<const uint8_t*>(last) - dst));
       } else {
         int x0 = 0, x1 = width_ - 1;
         while (x0 < width_ && !entry[dst[x0]]) ++x0;
