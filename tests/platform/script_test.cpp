@@ -2,6 +2,7 @@
 
 #include "fixture.h"
 #include "platform/pc.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"byte 256\n", "line 1:"}, BadLine{"click 1\n", "line 1:"},
                       BadLine{"down thumb\n", "line 1:"}, BadLine{"shot\n", "line 1:"},
                       BadLine{"type ☃\n", "line 1:"},
-                      BadLine{"jump 3\n", "line 1: unknown command"}));
+                      BadLine{"jump 3\n", "line 1: unknown command"}),
+    [](const auto& info) { return case_name(info.param.script); });
 
 using ScriptInput = MachineTest;
 

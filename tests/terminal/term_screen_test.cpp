@@ -5,6 +5,7 @@
 #include <random>
 
 #include "term_emulator.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -74,7 +75,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourCase{0x07, TermColours::Eight, 37, 40, false},
                       ColourCase{0x1E, TermColours::Eight, 33, 44, true},
                       ColourCase{0xC1, TermColours::Eight, 34, 41, false},
-                      ColourCase{0x8B, TermColours::Eight, 36, 40, true}));
+                      ColourCase{0x8B, TermColours::Eight, 36, 40, true}),
+    [](const auto& info) {
+      return "attr_" + case_hex(info.param.attr) +
+             (info.param.colours == TermColours::Sixteen ? "_16" : "_8");
+    });
 
 // What a cell should look like on the model terminal.
 void expect_shows(const Emulator& term, const TermFrame& f, TermColours colours, const char* when) {
@@ -143,7 +148,10 @@ TEST_P(RandomUpdates, TerminalShowsEveryFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Colours, RandomUpdates,
-                         ::testing::Values(TermColours::Sixteen, TermColours::Eight));
+                         ::testing::Values(TermColours::Sixteen, TermColours::Eight),
+                         [](const auto& info) {
+                           return info.param == TermColours::Sixteen ? "sixteen" : "eight";
+                         });
 
 TEST_F(ScreenTest, OnlyChangedCellsGoOut) {
   show();
