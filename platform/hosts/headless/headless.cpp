@@ -7,28 +7,14 @@
 #include <sstream>
 
 #include "base/tcvn3.h"
-#include "platform/hosts/factories.h"
 #include "base/utf8.h"
+#include "platform/hosts/factories.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/render.h"
 
 namespace pc {
 
 namespace {
-
-struct KeyName {
-  const char* name;
-  uint8_t ascii, scan;  // ascii 0: an extended key
-};
-constexpr KeyName kKeys[] = {
-    {"Enter", 13, 28},      {"Esc", 27, 1},    {"Tab", 9, 15},  {"ShiftTab", 0, 15},
-    {"Backspace", 8, 14},   {"Space", 32, 57}, {"Up", 0, 72},   {"Down", 0, 80},
-    {"Left", 0, 75},        {"Right", 0, 77},  {"Home", 0, 71}, {"End", 0, 79},
-    {"PgUp", 0, 73},        {"PgDn", 0, 81},   {"Ins", 0, 82},  {"Del", 0, 83},
-    {"F1", 0, 59},          {"F2", 0, 60},     {"F3", 0, 61},   {"F4", 0, 62},
-    {"F5", 0, 63},          {"F6", 0, 64},     {"F7", 0, 65},   {"F8", 0, 66},
-    {"F9", 0, 67},          {"F10", 0, 68},    {"F11", 0, 133}, {"F12", 0, 134},
-    {"AltLBracket", 0, 26}, {"CtrlZ", 26, 44}};
 
 int button_of(const std::string& s) {
   if (s == "left") return 0;
@@ -75,16 +61,9 @@ std::unique_ptr<HeadlessHost> HeadlessHost::from_script(const std::string& text,
     } else if (cmd == "key") {
       if (args.empty()) return fail("key needs at least one key");
       for (const std::string& k : args) {
-        const KeyName* found = nullptr;
-        for (const KeyName& kn : kKeys)
-          if (k == kn.name) found = &kn;
-        if (found) {
-          add(found->ascii ? Action::Key : Action::Extended, found->ascii, found->scan);
-        } else if (k.size() == 1 && k[0] > 32 && k[0] < 127) {
-          add(Action::Key, uint8_t(k[0]), scan_code_of(uint8_t(k[0])));
-        } else {
-          return fail("unknown key '" + k + "'");
-        }
+        PcKey key;
+        if (!parse_key(k, key)) return fail("unknown key '" + k + "'");
+        add(key.extended() ? Action::Extended : Action::Key, key.ascii, key.scan);
       }
     } else if (cmd == "type") {
       const size_t at = line.find("type") + 4;

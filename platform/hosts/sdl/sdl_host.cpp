@@ -26,9 +26,8 @@ namespace pc {
 namespace {
 
 constexpr int kBaseWidth = 640, kBaseHeight = 480;
-constexpr uint64_t kFrameUs = 1'000'000 / 60;  // at most 60 presents a second
-constexpr uint64_t kPumpUs = 1000;             // window events at most this often
-constexpr uint32_t kIdleSleepEvery = 64;       // empty kbhits in a row
+constexpr uint64_t kPumpUs = 1000;            // window events at most this often
+constexpr uint64_t kTitleNoteUs = 2'000'000;  // a note in the title stays this long
 constexpr int kAudioRate = 48000;
 constexpr int16_t kVolume = 1800;  // of 32767
 
@@ -90,6 +89,9 @@ class SdlHost final : public Host {
   void show(bool whole_window);
   void fit_window();
   void screenshot();
+  void cue_missing();
+  void title_note(const std::string& note);
+  void end_title_note(uint64_t now);
   void toggle_fullscreen();
   void open_audio();
   static void audio_callback(void* self, Uint8* stream, int len);
@@ -114,6 +116,7 @@ class SdlHost final : public Host {
   bool maybe_dirty_ = true;  // the program has run since the last look at the screen
   bool force_present_ = false;
   int shot_number_ = 0;
+  uint64_t title_note_until_us_ = 0;  // 0: the title is the program's name
 
   SDL_AudioDeviceID audio_ = 0;
   std::atomic<unsigned> hz_{0};
@@ -229,7 +232,7 @@ void SdlHost::charge_ns(uint64_t ns) {
 }
 
 void SdlHost::idle(uint32_t streak) {
-  if (streak % kIdleSleepEvery == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (idle_sleep_due(streak)) std::this_thread::sleep_for(std::chrono::microseconds(kIdleSleepUs));
 }
 
 void SdlHost::poll() {
@@ -241,6 +244,7 @@ void SdlHost::poll() {
     pumped_ = true;
   }
   present_if_due(now);
+  end_title_note(now);
 }
 
 // Sleeps until `t`, handling window events meanwhile; returns early once
@@ -251,6 +255,7 @@ void SdlHost::wait(uint64_t t) {
     if (now >= t) return;
     uint64_t until = t;
     if (maybe_dirty_ || force_present_) until = std::min(until, std::max(now, next_check_us_));
+    if (title_note_until_us_) until = std::min(until, std::max(now, title_note_until_us_));
     if (until > now) {
       const uint64_t left = until - now;
       SDL_Event e;
@@ -270,6 +275,7 @@ void SdlHost::wait(uint64_t t) {
       }
     }
     present_if_due(now_us());
+    end_title_note(now_us());
   }
 }
 
@@ -302,22 +308,22 @@ bool SdlHost::handle(const SDL_Event& e) {
           return false;
       }
     case SDL_KEYDOWN: {
-      const KeyAction a = keys_.key_down(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod);
-      switch (a.kind) {
-        case KeyAction::Key:
-          m.press_key(a.ascii, a.scan);
-          return true;
-        case KeyAction::Extended:
-          m.press_extended(a.scan);
-          return true;
-        case KeyAction::Screenshot:
-          if (!e.key.repeat) screenshot();
-          return false;
-        case KeyAction::Fullscreen:
-          if (!e.key.repeat) toggle_fullscreen();
-          return false;
-        case KeyAction::None:
-          return false;
+      const SDL_Keysym& k = e.key.keysym;
+      const PcKey key = keys_.key_down(k.sym, k.scancode, k.mod);
+      if (!key.none()) {
+        m.press(key);
+        return true;
+      }
+      if (e.key.repeat) return false;
+      switch (window_key(k.scancode, k.mod)) {
+        case WindowKey::Screenshot:
+          screenshot();
+          break;
+        case WindowKey::Fullscreen:
+          toggle_fullscreen();
+          break;
+        case WindowKey::None:
+          break;
       }
       return false;
     }
@@ -325,8 +331,10 @@ bool SdlHost::handle(const SDL_Event& e) {
       keys_.key_up();
       return false;
     case SDL_TEXTINPUT: {
-      const std::vector<KeyAction> typed = keys_.text(e.text.text);
-      for (const KeyAction& a : typed) m.press_key(a.ascii, a.scan);
+      size_t missing = 0;
+      const std::vector<PcKey> typed = keys_.text(e.text.text, &missing);
+      if (missing) cue_missing();
+      for (const PcKey& k : typed) m.press(k);
       return !typed.empty();
     }
     case SDL_MOUSEMOTION:
@@ -361,7 +369,7 @@ void SdlHost::mouse_at(int x, int y) {
 
 void SdlHost::present_if_due(uint64_t now) {
   if (now < next_check_us_ || (!maybe_dirty_ && !force_present_)) return;
-  next_check_us_ = now + kFrameUs;
+  next_check_us_ = now + kPresentEveryUs;
   maybe_dirty_ = false;
   const bool changed = watch_.changed(machine());
   if (changed) render_frame(machine(), frame_);
@@ -427,6 +435,23 @@ void SdlHost::screenshot() {
       std::fprintf(stderr, "%s: cannot write %s\n", name_.c_str(), path.c_str());
     return;
   }
+}
+
+// Typed text with a character TCVN3 lacks: the character is dropped, and the
+// title says so for a moment.
+void SdlHost::cue_missing() {
+  title_note("a typed character has no TCVN3 form and was dropped");
+}
+
+void SdlHost::title_note(const std::string& note) {
+  SDL_SetWindowTitle(window_, (name_ + " - " + note).c_str());
+  title_note_until_us_ = std::max<uint64_t>(now_us() + kTitleNoteUs, 1);
+}
+
+void SdlHost::end_title_note(uint64_t now) {
+  if (!title_note_until_us_ || now < title_note_until_us_) return;
+  title_note_until_us_ = 0;
+  SDL_SetWindowTitle(window_, name_.c_str());
 }
 
 void SdlHost::toggle_fullscreen() {
