@@ -93,16 +93,19 @@ bool write_png(const std::string& path, const Frame& f) {
     return false;
   }
   png_init_io(png, fp);
-  png_set_IHDR(png, info, png_uint_32(f.width), png_uint_32(f.height), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, png_uint_32(f.width), png_uint_32(f.height), 8,
+               f.alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  std::vector<uint8_t> row(size_t(f.width) * 3);
+  const size_t n = f.alpha ? 4 : 3;
+  std::vector<uint8_t> row(size_t(f.width) * n);
   for (int y = 0; y < f.height; ++y) {
     for (int x = 0; x < f.width; ++x) {
       const uint32_t p = f.pixels[size_t(y) * f.width + x];
-      row[x * 3] = uint8_t(p >> 16);
-      row[x * 3 + 1] = uint8_t(p >> 8);
-      row[x * 3 + 2] = uint8_t(p);
+      row[x * n] = uint8_t(p >> 16);
+      row[x * n + 1] = uint8_t(p >> 8);
+      row[x * n + 2] = uint8_t(p);
+      if (f.alpha) row[x * n + 3] = uint8_t(p >> 24);
     }
     png_write_row(png, row.data());
   }

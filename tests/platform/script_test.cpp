@@ -2,6 +2,7 @@
 
 #include "fixture.h"
 #include "platform/pc.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"wait 18446744073710\n", "line 1: wait goes past"},
                       BadLine{"wait 99999999999999999999\n", "line 1:"},
                       BadLine{"wait 18446744073709\nwait 1\n", "line 2: wait goes past"},
-                      BadLine{"wait 18446744073709\nclick 1 2\n", "line 2: click goes past"}));
+                      BadLine{"wait 18446744073709\nclick 1 2\n", "line 2: click goes past"}),
+    [](const auto& info) { return case_name(info.param.script); });
 
 TEST(Script, TheLongestWaitReachesTheEndOfTheClock) {
   std::string error;
