@@ -103,6 +103,14 @@ int run(int argc, char** argv, const Program& program) {
 
   std::string error;
   std::unique_ptr<Host> host;
+#ifdef __EMSCRIPTEN__
+  if (o.host == "web")
+    host = make_web_host(o, error);
+  else if (o.host == "headless")
+    host = make_headless_host(o, error);
+  else
+    error = "unknown host '" + o.host + "' (web or headless)";
+#else
   if (o.host == "sdl")
     host = make_sdl_host(o, error);
   else if (o.host == "terminal")
@@ -111,6 +119,7 @@ int run(int argc, char** argv, const Program& program) {
     host = make_headless_host(o, error);
   else
     error = "unknown host '" + o.host + "' (sdl, terminal or headless)";
+#endif
   if (!host) {
     std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
     return 2;

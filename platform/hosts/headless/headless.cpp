@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "base/tcvn3.h"
-#include "platform/hosts/factories.h"
 #include "base/utf8.h"
+#include "platform/hosts/factories.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/render.h"
 
@@ -118,12 +118,14 @@ std::unique_ptr<HeadlessHost> HeadlessHost::from_script(const std::string& text,
       add(Action::Down, b);
       t += 50'000'000;
       add(Action::Up, b);
-    } else if (cmd == "shot" || cmd == "dump" || cmd == "text" || cmd == "palette") {
+    } else if (cmd == "shot" || cmd == "dump" || cmd == "text" || cmd == "palette" ||
+               cmd == "frame") {
       if (args.size() != 1) return fail(cmd + " takes one FILE");
-      const Action::Kind k = cmd == "shot"   ? Action::Shot
-                             : cmd == "dump" ? Action::Dump
-                             : cmd == "text" ? Action::Text
-                                             : Action::Palette;
+      const Action::Kind k = cmd == "shot"    ? Action::Shot
+                             : cmd == "dump"  ? Action::Dump
+                             : cmd == "text"  ? Action::Text
+                             : cmd == "frame" ? Action::FrameDump
+                                              : Action::Palette;
       add(k, 0, 0, args[0]);
     } else if (cmd == "quit") {
       if (!args.empty()) return fail("quit takes nothing");
@@ -200,6 +202,19 @@ void HeadlessHost::run(const Action& a) {
     case Action::Palette:
       ok = write_bytes(a.file, m.dac.rgb.data(), m.dac.rgb.size());
       break;
+    case Action::FrameDump: {
+      Frame f;
+      if (frame_source_)
+        ok = frame_source_(f);
+      else
+        render_frame(m, f);
+      std::vector<uint8_t> rgb;
+      rgb.reserve(f.pixels.size() * 3);
+      for (const uint32_t p : f.pixels)
+        rgb.insert(rgb.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
+      ok = ok && write_bytes(a.file, rgb.data(), rgb.size());
+      break;
+    }
     case Action::Quit:
       m.request_quit(0);
       break;
