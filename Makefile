@@ -3,10 +3,10 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = cmake g++ make pkg-config libsdl2-dev libpng-dev libncurses-dev \
            libgtest-dev libgmock-dev libbenchmark-dev unifont \
-           libutf8proc-dev nlohmann-json3-dev libgif-dev
+           libutf8proc-dev nlohmann-json3-dev libgif-dev emscripten chromium python3
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build run test bench clean
+.PHONY: deps build run test bench clean web web-test
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -27,9 +27,22 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory web-test
+
+# The programs in a web page: a static site in build-web/, built by Emscripten
+# with the native build's generators.
+export NODE_PATH = /usr/share/nodejs
+web: build
+	emcmake cmake -S . -B $(BUILD)/web -DCMAKE_BUILD_TYPE=Release \
+	  -DHOST_TOOLS=$(abspath $(BUILD))/bin -DSITE_DIR=$(abspath build-web) >/dev/null
+	cmake --build $(BUILD)/web -j $(JOBS)
+
+# The same scripts in headless Chromium and in the native headless host.
+web-test: web
+	python3 tests/web/browser_test.py --site build-web --native $(BUILD)/bin --out $(BUILD)/web-test
 
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-web

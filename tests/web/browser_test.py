@@ -106,6 +106,7 @@ def main():
     ap.add_argument("--chromium", default=shutil.which("chromium") or "chromium")
     ap.add_argument("--timeout", type=float, default=90)
     a = ap.parse_args()
+    a.site, a.native, a.out = a.site.resolve(), a.native.resolve(), a.out.resolve()
 
     results = Results()
     httpd = serve(a.site, results)
