@@ -154,6 +154,7 @@ constexpr CommandRow kCommands[] = {
     {"dump", file_cmd<Action::Dump>},
     {"text", file_cmd<Action::Text>},
     {"palette", file_cmd<Action::Palette>},
+    {"frame", file_cmd<Action::FrameDump>},
     {"quit", quit_cmd},
 };
 
@@ -251,6 +252,19 @@ void HeadlessHost::run(const Action& a) {
     case Action::Palette:
       ok = write_bytes(a.file, m.dac.rgb.data(), m.dac.rgb.size());
       break;
+    case Action::FrameDump: {
+      Frame f;
+      if (frame_source_)
+        ok = frame_source_(f);
+      else
+        render_frame(m, f);
+      std::vector<uint8_t> rgb;
+      rgb.reserve(f.pixels.size() * 3);
+      for (const uint32_t p : f.pixels)
+        rgb.insert(rgb.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
+      ok = ok && write_bytes(a.file, rgb.data(), rgb.size());
+      break;
+    }
     case Action::Quit:
       m.request_quit(0);
       break;
