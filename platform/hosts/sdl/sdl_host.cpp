@@ -91,6 +91,7 @@ class SdlHost final : public Host {
   void fit_window();
   void screenshot();
   void toggle_fullscreen();
+  void note_in_title(const std::string& text);
   void open_audio();
   static void audio_callback(void* self, Uint8* stream, int len);
 
@@ -114,6 +115,8 @@ class SdlHost final : public Host {
   bool maybe_dirty_ = true;  // the program has run since the last look at the screen
   bool force_present_ = false;
   int shot_number_ = 0;
+  uint64_t title_until_us_ = 0;  // a note in the title bar, until then
+  SDL_Rect windowed_{};          // where the window was before full screen
 
   SDL_AudioDeviceID audio_ = 0;
   uint64_t tone_stopped_us_ = 0;
@@ -236,6 +239,10 @@ void SdlHost::idle(uint32_t streak) {
 void SdlHost::poll() {
   maybe_dirty_ = true;
   const uint64_t now = now_us();
+  if (title_until_us_ && now >= title_until_us_) {
+    title_until_us_ = 0;
+    SDL_SetWindowTitle(window_, name_.c_str());
+  }
   if (!pumped_ || now - last_pump_us_ >= kPumpUs) {
     drain_events();
     last_pump_us_ = now;
@@ -424,15 +431,34 @@ void SdlHost::screenshot() {
     std::snprintf(file, sizeof file, "-%04d.png", ++shot_number_);
     const std::string path = name_ + file;
     if (std::filesystem::exists(path, ec)) continue;
-    if (!write_png(path, f))
+    if (write_png(path, f)) {
+      note_in_title("Saved " + path);
+    } else {
       std::fprintf(stderr, "%s: cannot write %s\n", name_.c_str(), path.c_str());
+      note_in_title("Cannot write " + path);
+    }
     return;
   }
 }
 
+// For about three seconds, then the program's name again.
+void SdlHost::note_in_title(const std::string& text) {
+  SDL_SetWindowTitle(window_, text.c_str());
+  title_until_us_ = now_us() + 3'000'000;
+}
+
 void SdlHost::toggle_fullscreen() {
   const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+  if (!full) {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+  }
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // Without a window manager nothing gives the window its size back.
+  if (full && windowed_.w > 0) {
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  }
   force_present_ = true;
 }
 
