@@ -150,6 +150,26 @@ TEST_F(SdlHostTest, MouseLandsOnScreenPixels) {
   EXPECT_EQ(machine().mouse.y, 110);
 }
 
+TEST_F(SdlHostTest, AClickInOneBatchOfEventsReachesTheProgram) {
+  for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 200;
+    e.button.y = 100;
+    push(e);
+  }
+  poll_later();
+  Regs r;
+  r.ax = 3;
+  int86(0x33, r);
+  EXPECT_EQ(r.bx, 1);
+  EXPECT_EQ(r.cx, 100);
+  kbhit();
+  int86(0x33, r);
+  EXPECT_EQ(r.bx, 0);
+}
+
 TEST_F(SdlHostTest, WindowShowsTheScreenScaled) {
   set_mode(0x101);
   Machine& m = machine();
@@ -231,6 +251,7 @@ TEST_F(SdlHostTest, ScreenshotsNeverOverwrite) {
   EXPECT_EQ(content, "kept");
   EXPECT_TRUE(std::filesystem::exists(name + "-0002.png"));
   EXPECT_TRUE(std::filesystem::exists(name + "-0003.png"));
+  EXPECT_EQ(std::string(SDL_GetWindowTitle(window_)), "Saved " + name + "-0003.png");
   EXPECT_TRUE(bytes().empty());
   std::filesystem::current_path(cwd);
   std::filesystem::remove_all(dir);
