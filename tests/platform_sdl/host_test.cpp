@@ -96,6 +96,14 @@ class SdlHostTest : public ::testing::Test {
     e.motion.y = y;
     push(e);
   }
+  void button(Uint32 type, Uint8 which, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = which;
+    e.button.x = x;
+    e.button.y = y;
+    push(e);
+  }
   std::vector<int> bytes() {
     std::vector<int> out;
     for (const Keyboard::Byte& b : machine().keyboard.bytes) out.push_back(b.value);
@@ -138,12 +146,7 @@ TEST_F(SdlHostTest, MouseLandsOnScreenPixels) {
     EXPECT_EQ(machine().mouse.x, c.want_x) << c.x << "," << c.y;
     EXPECT_EQ(machine().mouse.y, c.want_y) << c.x << "," << c.y;
   }
-  SDL_Event e{};
-  e.type = SDL_MOUSEBUTTONDOWN;
-  e.button.button = SDL_BUTTON_RIGHT;
-  e.button.x = 101;
-  e.button.y = 301;
-  push(e);
+  button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 101, 301);
   poll_later();
   EXPECT_EQ(machine().mouse.buttons, 2);
   EXPECT_EQ(machine().mouse.x, 50);
@@ -151,14 +154,8 @@ TEST_F(SdlHostTest, MouseLandsOnScreenPixels) {
 }
 
 TEST_F(SdlHostTest, AClickInOneBatchOfEventsReachesTheProgram) {
-  for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = 200;
-    e.button.y = 100;
-    push(e);
-  }
+  button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 200, 100);
+  button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 200, 100);
   poll_later();
   Regs r;
   r.ax = 3;
