@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/hosts/host.h"
+#include "platform/machine/scan_codes.h"
 #include "platform/pc.h"
 
 namespace pc {
@@ -124,6 +125,7 @@ struct Machine {
   // Input from hosts.
   void press_key(uint8_t ascii, uint8_t scan);
   void press_extended(uint8_t scan);
+  void press(PcKey k) { k.extended() ? press_extended(k.scan) : press_key(k.ascii, k.scan); }
   void mouse_move(int16_t x, int16_t y);
   void mouse_button(int button, bool down);  // 0 left, 1 right, 2 middle
 };

@@ -8,7 +8,7 @@ namespace {
 using MachineKeys = MachineTest;
 
 TEST_F(MachineKeys, ExtendedKeyIsZeroThenScanAndKbhitHoldsBetween) {
-  m().press_extended(72);
+  m().press_extended(pc::scan::kUp);
   EXPECT_TRUE(pc::kbhit());
   EXPECT_EQ(pc::getch(), 0);
   EXPECT_TRUE(pc::kbhit());

@@ -74,7 +74,7 @@ TEST_F(ScriptInput, SpeakerLogKeepsTheLatestChanges) {
   const size_t max = pc::HeadlessHost::kSpeakerLogMax;
   for (size_t i = 0; i <= max; ++i) pc::sound(unsigned(100 + i % 2));
   pc::nosound();
-  const auto& log = host_->speaker_log();
+  const auto& log = host().speaker_log();
   EXPECT_LE(log.size(), max);
   EXPECT_GE(log.size(), max / 2);
   EXPECT_EQ(log.back().second, 0u);

@@ -343,10 +343,10 @@ TEST_F(HostTest, MachineTimeIsRealTime) {
   host->wait_until_us(host->now_us() + 5'000'000);
   EXPECT_LT(std::chrono::steady_clock::now() - t0, 1s);
 
-  // Charged work takes its time.
+  // Charged work takes its time, all but a debt under the pacer's threshold.
   const uint64_t m0 = host->now_us();
   for (int i = 0; i < 6000; ++i) host->charge_ns(500);
-  EXPECT_GE(host->now_us() - m0, 2'500u);
+  EXPECT_GE(host->now_us() - m0, 3'000u - pc::Pacer::kThresholdNs / 1000);
 }
 
 }  // namespace

@@ -13,24 +13,11 @@
 #include "platform/hosts/factories.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/render.h"
+#include "platform/machine/scan_codes.h"
 
 namespace pc {
 
 namespace {
-
-struct KeyName {
-  const char* name;
-  uint8_t ascii, scan;  // ascii 0: an extended key
-};
-constexpr KeyName kKeys[] = {
-    {"Enter", 13, 28},      {"Esc", 27, 1},    {"Tab", 9, 15},  {"ShiftTab", 0, 15},
-    {"Backspace", 8, 14},   {"Space", 32, 57}, {"Up", 0, 72},   {"Down", 0, 80},
-    {"Left", 0, 75},        {"Right", 0, 77},  {"Home", 0, 71}, {"End", 0, 79},
-    {"PgUp", 0, 73},        {"PgDn", 0, 81},   {"Ins", 0, 82},  {"Del", 0, 83},
-    {"F1", 0, 59},          {"F2", 0, 60},     {"F3", 0, 61},   {"F4", 0, 62},
-    {"F5", 0, 63},          {"F6", 0, 64},     {"F7", 0, 65},   {"F8", 0, 66},
-    {"F9", 0, 67},          {"F10", 0, 68},    {"F11", 0, 133}, {"F12", 0, 134},
-    {"AltLBracket", 0, 26}, {"CtrlZ", 26, 44}};
 
 int button_of(const std::string& s) {
   if (s == "left") return 0;
@@ -80,15 +67,9 @@ std::string wait_cmd(ScriptLine& l) {
 std::string key_cmd(ScriptLine& l) {
   if (l.args.empty()) return "key needs at least one key";
   for (const std::string& k : l.args) {
-    const auto found = std::find_if(std::begin(kKeys), std::end(kKeys),
-                                    [&](const KeyName& kn) { return k == kn.name; });
-    if (found != std::end(kKeys)) {
-      l.add(found->ascii ? Action::Key : Action::Extended, found->ascii, found->scan);
-    } else if (k.size() == 1 && k[0] > 32 && k[0] < 127) {
-      l.add(Action::Key, uint8_t(k[0]), scan_code_of(uint8_t(k[0])));
-    } else {
-      return "unknown key '" + k + "'";
-    }
+    PcKey key;
+    if (!parse_key(k, key)) return "unknown key '" + k + "'";
+    l.add(key.extended() ? Action::Extended : Action::Key, key.ascii, key.scan);
   }
   return "";
 }

@@ -26,9 +26,8 @@ namespace pc {
 namespace {
 
 constexpr int kBaseWidth = 640, kBaseHeight = 480;
-constexpr uint64_t kFrameUs = 1'000'000 / 60;  // at most 60 presents a second
-constexpr uint64_t kPumpUs = 1000;             // window events at most this often
-constexpr uint32_t kIdleSleepEvery = 64;       // empty kbhits in a row
+constexpr uint64_t kPumpUs = 1000;            // window events at most this often
+constexpr uint64_t kTitleNoteUs = 2'000'000;  // a note in the title stays this long
 constexpr int kAudioRate = 48000;
 constexpr int16_t kVolume = 1800;  // of 32767
 
@@ -90,8 +89,10 @@ class SdlHost final : public Host {
   void show(bool whole_window);
   void fit_window();
   void screenshot();
+  void cue_missing();
+  void title_note(const std::string& note, uint64_t us = kTitleNoteUs);
+  void end_title_note(uint64_t now);
   void toggle_fullscreen();
-  void note_in_title(const std::string& text);
   void open_audio();
   static void audio_callback(void* self, Uint8* stream, int len);
 
@@ -115,8 +116,8 @@ class SdlHost final : public Host {
   bool maybe_dirty_ = true;  // the program has run since the last look at the screen
   bool force_present_ = false;
   int shot_number_ = 0;
-  uint64_t title_until_us_ = 0;  // a note in the title bar, until then
-  SDL_Rect windowed_{};          // where the window was before full screen
+  uint64_t title_note_until_us_ = 0;  // 0: the title is the program's name
+  SDL_Rect windowed_{};               // where the window was before full screen
 
   SDL_AudioDeviceID audio_ = 0;
   uint64_t tone_stopped_us_ = 0;
@@ -233,22 +234,19 @@ void SdlHost::charge_ns(uint64_t ns) {
 }
 
 void SdlHost::idle(uint32_t streak) {
-  if (streak % kIdleSleepEvery == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (idle_sleep_due(streak)) std::this_thread::sleep_for(std::chrono::microseconds(kIdleSleepUs));
 }
 
 void SdlHost::poll() {
   maybe_dirty_ = true;
   const uint64_t now = now_us();
-  if (title_until_us_ && now >= title_until_us_) {
-    title_until_us_ = 0;
-    SDL_SetWindowTitle(window_, name_.c_str());
-  }
   if (!pumped_ || now - last_pump_us_ >= kPumpUs) {
     drain_events();
     last_pump_us_ = now;
     pumped_ = true;
   }
   present_if_due(now);
+  end_title_note(now);
 }
 
 // Sleeps until `t`, handling window events meanwhile; returns early once
@@ -259,6 +257,7 @@ void SdlHost::wait(uint64_t t) {
     if (now >= t) return;
     uint64_t until = t;
     if (maybe_dirty_ || force_present_) until = std::min(until, std::max(now, next_check_us_));
+    if (title_note_until_us_) until = std::min(until, std::max(now, title_note_until_us_));
     if (until > now) {
       const uint64_t left = until - now;
       SDL_Event e;
@@ -278,6 +277,7 @@ void SdlHost::wait(uint64_t t) {
       }
     }
     present_if_due(now_us());
+    end_title_note(now_us());
   }
 }
 
@@ -310,22 +310,22 @@ bool SdlHost::handle(const SDL_Event& e) {
           return false;
       }
     case SDL_KEYDOWN: {
-      const KeyAction a = keys_.key_down(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod);
-      switch (a.kind) {
-        case KeyAction::Key:
-          m.press_key(a.ascii, a.scan);
-          return true;
-        case KeyAction::Extended:
-          m.press_extended(a.scan);
-          return true;
-        case KeyAction::Screenshot:
-          if (!e.key.repeat) screenshot();
-          return false;
-        case KeyAction::Fullscreen:
-          if (!e.key.repeat) toggle_fullscreen();
-          return false;
-        case KeyAction::None:
-          return false;
+      const SDL_Keysym& k = e.key.keysym;
+      const PcKey key = keys_.key_down(k.sym, k.scancode, k.mod);
+      if (!key.none()) {
+        m.press(key);
+        return true;
+      }
+      if (e.key.repeat) return false;
+      switch (window_key(k.scancode, k.mod)) {
+        case WindowKey::Screenshot:
+          screenshot();
+          break;
+        case WindowKey::Fullscreen:
+          toggle_fullscreen();
+          break;
+        case WindowKey::None:
+          break;
       }
       return false;
     }
@@ -333,8 +333,10 @@ bool SdlHost::handle(const SDL_Event& e) {
       keys_.key_up();
       return false;
     case SDL_TEXTINPUT: {
-      const std::vector<KeyAction> typed = keys_.text(e.text.text);
-      for (const KeyAction& a : typed) m.press_key(a.ascii, a.scan);
+      size_t missing = 0;
+      const std::vector<PcKey> typed = keys_.text(e.text.text, &missing);
+      if (missing) cue_missing();
+      for (const PcKey& k : typed) m.press(k);
       return !typed.empty();
     }
     case SDL_MOUSEMOTION:
@@ -369,7 +371,7 @@ void SdlHost::mouse_at(int x, int y) {
 
 void SdlHost::present_if_due(uint64_t now) {
   if (now < next_check_us_ || (!maybe_dirty_ && !force_present_)) return;
-  next_check_us_ = now + kFrameUs;
+  next_check_us_ = now + kPresentEveryUs;
   maybe_dirty_ = false;
   const bool changed = watch_.changed(machine());
   if (changed) render_frame(machine(), frame_);
@@ -432,19 +434,30 @@ void SdlHost::screenshot() {
     const std::string path = name_ + file;
     if (std::filesystem::exists(path, ec)) continue;
     if (write_png(path, f)) {
-      note_in_title("Saved " + path);
+      title_note("Saved " + path, 3'000'000);
     } else {
       std::fprintf(stderr, "%s: cannot write %s\n", name_.c_str(), path.c_str());
-      note_in_title("Cannot write " + path);
+      title_note("Cannot write " + path, 3'000'000);
     }
     return;
   }
 }
 
-// For about three seconds, then the program's name again.
-void SdlHost::note_in_title(const std::string& text) {
-  SDL_SetWindowTitle(window_, text.c_str());
-  title_until_us_ = now_us() + 3'000'000;
+// Typed text with a character TCVN3 lacks: the character is dropped, and the
+// title says so for a moment.
+void SdlHost::cue_missing() {
+  title_note("a typed character has no TCVN3 form and was dropped");
+}
+
+void SdlHost::title_note(const std::string& note, uint64_t us) {
+  SDL_SetWindowTitle(window_, (name_ + " - " + note).c_str());
+  title_note_until_us_ = std::max<uint64_t>(now_us() + us, 1);
+}
+
+void SdlHost::end_title_note(uint64_t now) {
+  if (!title_note_until_us_ || now < title_note_until_us_) return;
+  title_note_until_us_ = 0;
+  SDL_SetWindowTitle(window_, name_.c_str());
 }
 
 void SdlHost::toggle_fullscreen() {

@@ -264,6 +264,8 @@ void TerminalHost::read_input() {
   }
   if (keys_.holding() && now_us() - held_since_us_ >= KeyDecoder::kEscapeDelayMs * 1000u)
     keys_.flush(decoded_);
+  // Typed characters TCVN3 lacks are dropped with the terminal's bell.
+  if (keys_.take_missing() && active_) write_out("\a");
   take_keys();
 }
 
@@ -274,10 +276,8 @@ void TerminalHost::take_keys() {
       m.request_quit(128 + SIGINT);
     } else if (shown_ == Shown::TooSmall) {
       // Typing blind into a screen nobody sees: drop it.
-    } else if (k.ascii == 0) {
-      m.press_extended(k.scan);
     } else {
-      m.press_key(k.ascii, k.scan);
+      m.press(k);
     }
   }
   decoded_.clear();
@@ -290,7 +290,7 @@ void TerminalHost::poll() {
 }
 
 void TerminalHost::present() {
-  next_frame_us_ = now_us() + kFrameUs;
+  next_frame_us_ = now_us() + kPresentEveryUs;
   const Video& v = machine().video;
   buffer_.clear();
   if (cols_ < kMinCols || rows_ < kMinRows) {
@@ -349,20 +349,14 @@ void TerminalHost::wait_until_us(uint64_t t) {
 }
 
 void TerminalHost::charge_ns(uint64_t ns) {
-  if (charged_ns_ == 0) charge_start_ns_ = monotonic_ns();
-  charged_ns_ += ns;
-  if (charged_ns_ < 1'000'000) return;
-  const uint64_t spent = monotonic_ns() - charge_start_ns_;
-  if (charged_ns_ > spent) {
-    const uint64_t rest = charged_ns_ - spent;
-    timespec ts{time_t(rest / 1'000'000'000u), long(rest % 1'000'000'000u)};
+  if (const uint64_t sleep = pacer_.charge(monotonic_ns(), ns)) {
+    const timespec ts{time_t(sleep / 1'000'000'000u), long(sleep % 1'000'000'000u)};
     nanosleep(&ts, nullptr);
   }
-  charged_ns_ = 0;
 }
 
 void TerminalHost::idle(uint32_t streak) {
-  if (streak % 64 == 0) sleep_until(now_us() + 1000, true);
+  if (idle_sleep_due(streak)) sleep_until(now_us() + kIdleSleepUs, true);
 }
 
 std::unique_ptr<Host> make_terminal_host(const HostOptions&, std::string& error) {
