@@ -6,8 +6,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "base/tcvn3.h"
-#include "base/utf8.h"
 #include "platform/hosts/factories.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/render.h"
@@ -68,12 +66,11 @@ std::unique_ptr<HeadlessHost> HeadlessHost::from_script(const std::string& text,
     } else if (cmd == "type") {
       const size_t at = line.find("type") + 4;
       std::string rest = at < line.size() ? line.substr(at + 1) : "";
-      for (size_t i = 0; i < rest.size();) {
-        const char32_t c = text::next_utf8(rest, i);
-        const int b = tcvn3_from_unicode(c);
-        if (b < 0) return fail("character outside TCVN3 in type");
-        add(Action::Key, b, b < 128 ? scan_code_of(uint8_t(b)) : 0);
-      }
+      std::vector<PcKey> typed;
+      size_t missing = 0;
+      append_typed(rest, typed, &missing);
+      if (missing) return fail("character outside TCVN3 in type");
+      for (const PcKey& k : typed) add(Action::Key, k.ascii, k.scan);
     } else if (cmd == "byte") {
       if (args.empty()) return fail("byte needs at least one value");
       for (const std::string& a : args) {
