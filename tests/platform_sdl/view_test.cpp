@@ -3,9 +3,9 @@
 #include <functional>
 #include <memory>
 
-#include "platform/hosts/headless/headless.h"
 #include "platform/hosts/sdl/sdl_view.h"
 #include "platform/machine/machine.h"
+#include "tests/support/machine.h"
 
 namespace pc {
 namespace {
@@ -113,18 +113,14 @@ TEST(View, ScalingRepeatsEachPixelAndLeavesTheRestAlone) {
 
 class ScreenWatchTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string err;
-    host_ = HeadlessHost::from_script("", err);
-    reset_machine(host_.get());
-  }
+  void SetUp() override { machine_.start(""); }
   void set_mode(uint16_t mode) {
     Regs r;
     r.ax = 0x4F02;
     r.bx = mode;
     int86(0x10, r);
   }
-  std::unique_ptr<HeadlessHost> host_;
+  support::ScopedMachine machine_;
 };
 
 TEST_F(ScreenWatchTest, SeesEveryChangeOfWhatIsShownAndWhere) {
@@ -157,7 +153,7 @@ TEST_F(ScreenWatchTest, SeesEveryChangeOfWhatIsShownAndWhere) {
       {"to graphics", 0x03, [](Machine& m) { video_set_mode(m, 0x101, true); }, 0, 479},
   };
   for (const Case& c : cases) {
-    reset_machine(host_.get());
+    reset_machine(&machine_.host());
     set_mode(c.mode);
     ScreenWatch w;
     EXPECT_TRUE(w.changed(machine())) << c.what;

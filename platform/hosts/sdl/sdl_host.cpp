@@ -119,9 +119,8 @@ class SdlHost final : public Host {
   uint64_t title_note_until_us_ = 0;  // 0: the title is the program's name
 
   SDL_AudioDeviceID audio_ = 0;
-  std::atomic<unsigned> hz_{0};
   uint64_t tone_stopped_us_ = 0;
-  std::unique_ptr<SquareWave> wave_;  // used by the audio thread only
+  std::unique_ptr<Speaker> speaker_;
 };
 
 SdlHost::~SdlHost() {
@@ -142,6 +141,8 @@ bool SdlHost::open(const HostOptions& o, std::string& error) {
     return false;
   }
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // The platform's own handlers end the program on SIGTERM, SIGHUP and SIGINT.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The display the environment names, and no other: SDL would otherwise go
   // on to drivers that show nothing.
   const bool chosen = env_set("SDL_VIDEODRIVER");
@@ -211,19 +212,19 @@ void SdlHost::open_audio() {
   want.userdata = this;
   audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (!audio_) return;
-  wave_ = std::make_unique<SquareWave>(have.freq, kVolume);
+  speaker_ = std::make_unique<Speaker>(have.freq, kVolume);
   SDL_PauseAudioDevice(audio_, 0);
 }
 
 void SdlHost::audio_callback(void* self, Uint8* stream, int len) {
   SdlHost& h = *static_cast<SdlHost*>(self);
-  h.wave_->set(h.hz_.load());
-  h.wave_->fill(reinterpret_cast<int16_t*>(stream), len / int(sizeof(int16_t)));
+  h.speaker_->fill(reinterpret_cast<int16_t*>(stream), len / int(sizeof(int16_t)));
 }
 
 void SdlHost::speaker(unsigned hz) {
-  if (hz == 0 && hz_.load() != 0) tone_stopped_us_ = now_us();
-  hz_.store(hz);
+  if (!speaker_) return;
+  if (hz == 0 && speaker_->hz() != 0) tone_stopped_us_ = now_us();
+  speaker_->set(hz);
 }
 
 void SdlHost::charge_ns(uint64_t ns) {
