@@ -326,6 +326,12 @@ TEST(TypedText, ArrivesWholeInEveryHost) {
       {"capitals TCVN3 has stay capitals", "ĐƯ", {{letter("Đ"_vn), letter("Ư"_vn)}}},
       {"a mark on a letter without that form", "q\u0301", {{{'q', 16}}, 1}},
       {"no TCVN3 form", "e€✓", {{e}, 2}},
+      // Malformed UTF-8 is dropped a byte at a time.
+      {"an overlong slash", "e\xc0\xaf", {{e}, 2}},
+      {"a surrogate",
+       "\xed\xa0\x80"
+       "e",
+       {{e}, 3}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(window_text(c.utf8), c.want) << c.what << " in the window";
