@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "base/tcvn3.h"
+#include "platform/hosts/headless/headless.h"
 #include "platform/hosts/sdl/sdl_keys.h"
 #include "platform/hosts/terminal/term_keys.h"
+#include "platform/machine/machine.h"
 #include "platform/machine/scan_codes.h"
 
 namespace pc {
@@ -249,6 +252,93 @@ TEST(KeyTable, ScriptNames) {
     if (c.ok) {
       EXPECT_EQ(got, c.want) << c.name;
     }
+  }
+}
+
+// ---- Typed text ----
+
+struct Typed {
+  std::vector<PcKey> keys;
+  size_t missing = 0;
+  bool operator==(const Typed&) const = default;
+};
+
+void PrintTo(const Typed& t, std::ostream* os) {
+  *os << "missing " << t.missing << ", keys";
+  for (const PcKey& k : t.keys) *os << " {" << int(k.ascii) << ", " << int(k.scan) << "}";
+}
+
+Typed window_text(const std::string& utf8) {
+  KeyTranslator t;
+  Typed got;
+  got.keys = t.text(utf8, &got.missing);
+  return got;
+}
+
+// One read from the terminal, then the escape delay running out.
+Typed terminal_text(const std::string& utf8) {
+  KeyDecoder d;
+  Typed got;
+  d.feed(utf8, got.keys);
+  d.flush(got.keys);
+  got.missing = d.take_missing();
+  return got;
+}
+
+// What a script's type line puts into the machine; a script with a
+// character TCVN3 lacks is refused, which counts here as one missing.
+Typed script_text(const std::string& utf8) {
+  std::string error;
+  auto host = HeadlessHost::from_script("type " + utf8 + "\nwait 10\n", error);
+  Typed got;
+  if (!host) {
+    got.missing = 1;
+    return got;
+  }
+  reset_machine(host.get());
+  while (kbhit()) {
+    const uint8_t a = uint8_t(getch());
+    got.keys.push_back({a, a ? machine().keyboard.last_scan : uint8_t(getch())});
+  }
+  machine().host = nullptr;
+  return got;
+}
+
+PcKey letter(std::string_view vn) {
+  return {uint8_t(vn[0]), 0};
+}
+
+TEST(TypedText, ArrivesWholeInEveryHost) {
+  struct Case {
+    const char* what;
+    std::string utf8;
+    Typed want;
+  };
+  const PcKey N{'N', 49}, g{'g', 34}, u{'u', 22}, n{'n', 49}, e{'e', 18};
+  const Case cases[] = {
+      {"composed", "Nguyễn", {{N, g, u, {'y', 21}, letter("ễ"_vn), n}}},
+      {"decomposed marks join their letter",
+       "Nguye\u0302\u0303n",
+       {{N, g, u, {'y', 21}, letter("ễ"_vn), n}}},
+      {"dot below after the circumflex", "e\u0302\u0323", {{letter("ệ"_vn)}}},
+      {"a toned capital gives its small letter", "Ễ", {{letter("ễ"_vn)}}},
+      {"a decomposed toned capital too", "A\u0302\u0301", {{letter("ấ"_vn)}}},
+      {"capitals TCVN3 has stay capitals", "ĐƯ", {{letter("Đ"_vn), letter("Ư"_vn)}}},
+      {"a mark on a letter without that form", "q\u0301", {{{'q', 16}}, 1}},
+      {"no TCVN3 form", "e€✓", {{e}, 2}},
+      // Malformed UTF-8 is dropped a byte at a time.
+      {"an overlong slash", "e\xc0\xaf", {{e}, 2}},
+      {"a surrogate",
+       "\xed\xa0\x80"
+       "e",
+       {{e}, 3}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(window_text(c.utf8), c.want) << c.what << " in the window";
+    EXPECT_EQ(terminal_text(c.utf8), c.want) << c.what << " in the terminal";
+    // A script refuses a line with characters TCVN3 lacks.
+    const Typed refused{{}, 1};
+    EXPECT_EQ(script_text(c.utf8), c.want.missing ? refused : c.want) << c.what << " in a script";
   }
 }
 

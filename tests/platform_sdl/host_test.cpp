@@ -130,6 +130,25 @@ TEST_F(SdlHostTest, KeysAndTextReachTheKeyboardBuffer) {
   EXPECT_EQ(bytes(), (std::vector<int>{0, 72, 0, 26, 'a', uint8_t("ă"_vn[0]), 13}));
 }
 
+TEST_F(SdlHostTest, TextTcvn3LacksIsDroppedWithANoteInTheTitle) {
+  const std::string name = SDL_GetWindowTitle(window_);
+  text("e\xcc\x82\xcc\x81");  // decomposed: one letter, nothing dropped
+  poll_later();
+  EXPECT_EQ(bytes(), std::vector<int>{uint8_t("ế"_vn[0])});
+  EXPECT_EQ(SDL_GetWindowTitle(window_), name);
+
+  text("x\xe2\x82\xac");  // x and the euro sign
+  poll_later();
+  EXPECT_EQ(bytes(), (std::vector<int>{uint8_t("ế"_vn[0]), 'x'}));
+  const std::string noted = SDL_GetWindowTitle(window_);
+  EXPECT_EQ(noted.rfind(name, 0), 0u) << noted;
+  EXPECT_NE(noted.find("TCVN3"), std::string::npos) << noted;
+
+  // A wait with nothing else to do wakes to put the name back.
+  host_->wait_until_us(host_->now_us() + 2'000'000);
+  EXPECT_EQ(SDL_GetWindowTitle(window_), name);
+}
+
 TEST_F(SdlHostTest, MouseLandsOnScreenPixels) {
   struct Case {
     uint16_t mode;

@@ -8,8 +8,6 @@
 #include <limits>
 #include <sstream>
 
-#include "base/tcvn3.h"
-#include "base/utf8.h"
 #include "platform/hosts/factories.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/render.h"
@@ -75,12 +73,11 @@ std::string key_cmd(ScriptLine& l) {
 }
 
 std::string type_cmd(ScriptLine& l) {
-  const std::string text = l.rest.empty() ? "" : l.rest.substr(1);
-  for (size_t i = 0; i < text.size();) {
-    const int b = tcvn3_from_unicode(text::next_utf8(text, i));
-    if (b < 0) return "character outside TCVN3 in type";
-    l.add(Action::Key, b, b < 128 ? scan_code_of(uint8_t(b)) : 0);
-  }
+  std::vector<PcKey> typed;
+  size_t missing = 0;
+  append_typed(l.rest.empty() ? "" : l.rest.substr(1), typed, &missing);
+  if (missing) return "character outside TCVN3 in type";
+  for (const PcKey& k : typed) l.add(Action::Key, k.ascii, k.scan);
   return "";
 }
 

@@ -27,7 +27,7 @@ namespace {
 
 constexpr int kBaseWidth = 640, kBaseHeight = 480;
 constexpr uint64_t kPumpUs = 8000;            // window events at most this often
-constexpr uint64_t kTitleNoteUs = 3'000'000;  // a note in the title stays this long
+constexpr uint64_t kTitleNoteUs = 1'500'000;  // a note in the title stays this long
 constexpr int kAudioRate = 48000;
 constexpr int16_t kVolume = 1800;  // of 32767
 
