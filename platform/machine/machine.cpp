@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/process.h"
+
 namespace pc {
 
 namespace {
@@ -32,10 +34,12 @@ void Machine::request_quit(int status) {
 void Machine::service() {
   if (in_service) return;
   in_service = true;
+  mouse_settle(*this);
   host->poll();
   timer_run_due(*this);
   mouse_dispatch(*this);
   in_service = false;
+  if (const int sig = quit_signal()) request_quit(128 + sig);
   if (quit_pending && !quit_thrown) {
     quit_thrown = true;
     throw Quit{quit_status};

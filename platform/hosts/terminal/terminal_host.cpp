@@ -13,6 +13,7 @@
 #include "platform/hosts/factories.h"
 #include "platform/hosts/terminal/term_host.h"
 #include "platform/machine/machine.h"
+#include "platform/process.h"
 
 namespace pc {
 
@@ -28,10 +29,12 @@ struct Restore {
   volatile sig_atomic_t active = 0;
 };
 Restore g_restore;
-volatile sig_atomic_t g_winch = 0, g_interrupt = 0, g_resume = 0;
+volatile sig_atomic_t g_winch = 0, g_resume = 0;
 
-constexpr int kFatal[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int kOthers[] = {SIGINT, SIGWINCH, SIGTSTP, SIGCONT};
+// SIGTERM, SIGHUP and SIGINT end the program through its clean-up
+// (catch_quit_signals); these stop it where it is.
+constexpr int kFatal[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
+constexpr int kOthers[] = {SIGWINCH, SIGTSTP, SIGCONT};
 struct sigaction g_old[NSIG];
 
 // Async-signal-safe: write and tcsetattr only.
@@ -58,16 +61,6 @@ extern "C" void on_fatal(int sig) {
   sigaction(sig, &g_old[sig], nullptr);
   raise(sig);  // delivered once this handler returns
   errno = saved_errno;
-}
-
-extern "C" void on_interrupt(int sig) {
-  if (g_interrupt) {  // the first one was not taken up: stop now
-    restore_now();
-    sigaction(sig, &g_old[sig], nullptr);
-    raise(sig);
-    return;
-  }
-  g_interrupt = 1;
 }
 
 extern "C" void on_winch(int) {
@@ -168,11 +161,11 @@ bool TerminalHost::start(std::string& error) {
   g_restore.leave_len = std::min(leave.size(), sizeof g_restore.leave);
   std::memcpy(g_restore.leave, leave.data(), g_restore.leave_len);
   g_winch = 0;
-  g_interrupt = 0;
   g_resume = 0;
   g_restore.active = 1;
   for (int sig : kFatal) install(sig, on_fatal);
-  install(SIGINT, on_interrupt);
+  catch_quit_signals();
+  set_quit_emergency(restore_now);
   install(SIGWINCH, on_winch);
   install(SIGTSTP, on_stop);
   install(SIGCONT, on_cont);
@@ -196,6 +189,8 @@ void TerminalHost::stop() {
   }
   for (int sig : kFatal) sigaction(sig, &g_old[sig], nullptr);
   for (int sig : kOthers) sigaction(sig, &g_old[sig], nullptr);
+  set_quit_emergency(nullptr);
+  release_quit_signals();
 }
 
 uint64_t TerminalHost::now_us() {
@@ -231,11 +226,6 @@ void TerminalHost::write_out(const std::string& bytes) {
 }
 
 void TerminalHost::handle_signals() {
-  Machine& m = machine();
-  if (g_interrupt) {
-    g_interrupt = 0;
-    m.request_quit(0);
-  }
   if (g_resume) {
     g_resume = 0;
     const struct termios raw = raw_mode(saved_);
@@ -282,8 +272,8 @@ void TerminalHost::read_input() {
 void TerminalHost::take_keys() {
   Machine& m = machine();
   for (const PcKey& k : decoded_) {
-    if (k.ascii == 3) {  // Ctrl+C
-      m.request_quit(0);
+    if (k.ascii == 3) {  // Ctrl+C, as the signal it would be
+      m.request_quit(128 + SIGINT);
     } else if (shown_ == Shown::TooSmall) {
       // Typing blind into a screen nobody sees: drop it.
     } else {
