@@ -9,6 +9,7 @@
 #include "platform/hosts/headless/headless.h"
 #include "platform/hosts/sdl/sdl_keys.h"
 #include "platform/hosts/terminal/term_keys.h"
+#include "platform/hosts/web/page_keys.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/scan_codes.h"
 
@@ -160,6 +161,31 @@ std::vector<PcKey> terminal_keys(Key k, Mod m) {
   return out;
 }
 
+// ---- Web page ----
+
+std::string dom_code(Key k) {
+  const int i = int(k);
+  if (k <= Key::Z) return std::string("Key") + char('A' + i);
+  if (k <= Key::D0) return std::string("Digit") + "1234567890"[i - int(Key::D1)];
+  if (k >= Key::F1) return "F" + std::to_string(i - int(Key::F1) + 1);
+  constexpr const char* kNames[] = {"Enter",   "Escape",    "Tab",       "Backspace",  "Space",
+                                    "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", "Home",
+                                    "End",     "PageUp",    "PageDown",  "Insert",     "Delete"};
+  return kNames[i - int(Key::Enter)];
+}
+
+// The page sends plain typing as text, the rest as the key's code.
+std::vector<PcKey> page_keys(Key k, Mod m) {
+  std::vector<PcKey> out;
+  if (types_text(k) && (m == Mod::None || m == Mod::Shift)) {
+    append_typed(std::string(1, typed_char(k, m)), out);
+    return out;
+  }
+  const PcKey got = page_key(dom_code(k), "", m == Mod::Shift, m == Mod::Ctrl, m == Mod::Alt);
+  if (!got.none()) out.push_back(got);
+  return out;
+}
+
 // ---- Headless ----
 
 std::vector<PcKey> script_keys(Key k, Mod m) {
@@ -178,6 +204,7 @@ TEST(KeyTable, EveryHostGivesTheTableBytes) {
       const std::string what = std::string(kModNames[int(m)]) + std::string(kKeyTable[i].name);
       EXPECT_EQ(script_keys(k, m), expected) << what << " in a script";
       EXPECT_EQ(terminal_keys(k, m), expected) << what << " in the terminal";
+      EXPECT_EQ(page_keys(k, m), expected) << what << " in a web page";
       const SdlKey s = sdl_key(k);
       constexpr uint16_t kSdlMods[] = {0, KMOD_LSHIFT, KMOD_LCTRL, KMOD_LALT};
       if (window_key(s.sc, kSdlMods[int(m)]) != WindowKey::None)

@@ -39,8 +39,9 @@ constexpr uint64_t kMaxLagNs = 100'000'000;
 constexpr double kYieldMs = 16;
 
 struct Event {
-  enum Kind { Key, Extended, Move, Button } kind;
+  enum Kind { Key, Move, Button } kind;
   int a = 0, b = 0;
+  PcKey key = {};
 };
 
 std::deque<Event>& events() {
@@ -61,8 +62,8 @@ void frame_rgba(const Frame& f, std::vector<uint8_t>& out) {
   }
 }
 
-void web_queue_key(uint8_t ascii, uint8_t scan) {
-  events().push_back({ascii ? Event::Key : Event::Extended, ascii, scan});
+void web_queue_key(PcKey k) {
+  events().push_back({Event::Key, 0, 0, k});
 }
 
 WebHost::WebHost(std::unique_ptr<HeadlessHost> script) : script_(std::move(script)) {
@@ -125,10 +126,7 @@ void WebHost::poll() {
       events().pop_front();
       switch (e.kind) {
         case Event::Key:
-          m.press_key(uint8_t(e.a), uint8_t(e.b));
-          break;
-        case Event::Extended:
-          m.press_extended(uint8_t(e.b));
+          m.press(e.key);
           break;
         case Event::Move:
           m.mouse_move(int16_t(e.a), int16_t(e.b));

@@ -7,6 +7,7 @@
 
 #include "platform/hosts/host.h"
 #include "platform/machine/render.h"
+#include "platform/machine/scan_codes.h"
 
 namespace pc {
 
@@ -52,6 +53,6 @@ WebHost* web_host();
 void frame_rgba(const Frame& f, std::vector<uint8_t>& out);
 
 // A key for the program, from the page's handlers.
-void web_queue_key(uint8_t ascii, uint8_t scan);
+void web_queue_key(PcKey k);
 
 }  // namespace pc

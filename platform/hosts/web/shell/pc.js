@@ -103,19 +103,27 @@ function input(e) {
   const mod = page.mod;
   startAudio();
   if (!mod || page.script) return;
-  let used;
+  let used = true;
   if ([...e.key].length === 1 && !e.ctrlKey && !e.altKey && !e.metaKey) {
-    withString(mod, e.key, (p) => mod._web_text(p));
-    used = true;
+    typed(e.key);
   } else {
-    used = withString(mod, e.code, (p) => mod._web_key(p, e.shiftKey, e.ctrlKey, e.altKey));
+    used = withString(mod, e.code, (c) =>
+      withString(mod, e.key, (t) => mod._web_key(c, t, e.shiftKey, e.ctrlKey, e.altKey)));
   }
   if (used) e.preventDefault();
+}
+// A character without a TCVN3 form is dropped; the page says so for a moment.
+function typed(text) {
+  if (withString(page.mod, text, (p) => page.mod._web_text(p)) === 0) return;
+  const s = document.getElementById("status");
+  s.textContent = "A typed character has no TCVN3 form and was dropped.";
+  clearTimeout(page.statusTimer);
+  page.statusTimer = setTimeout(() => (s.textContent = ""), 1500);
 }
 page.canvas.addEventListener("keydown", input);
 document.addEventListener("paste", (e) => {
   if (document.activeElement !== page.canvas || !page.mod || page.script) return;
-  withString(page.mod, e.clipboardData.getData("text"), (p) => page.mod._web_text(p));
+  typed(e.clipboardData.getData("text"));
   e.preventDefault();
 });
 
