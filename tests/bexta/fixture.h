@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -50,6 +51,7 @@ class BextaTest : public TextScreenTest {
     ASSERT_TRUE(host_) << error;
     pc::reset_machine(host_.get());
     bx::freeLIST(&DATA);
+    CHANGED = false;
     char tmpl[] = "/tmp/bexta-test-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
@@ -114,8 +116,28 @@ class BextaTest : public TextScreenTest {
     }
     stop_driving();
   }
+  // Inside a drive: calls `change` once, from the tick that presses group
+  // `step`, before the program reads those keys.
+  void at_step(size_t step, std::function<void()> change) {
+    hook_step_ = step;
+    hook_ = std::move(change);
+    hooked_ = this;
+    chained_ = pc::getvect(0x1C);
+    pc::setvect(0x1C, [] {
+      chained_();
+      if (hooked_->hook_ && hooked_->shots.size() == hooked_->hook_step_ + 1) {
+        const std::function<void()> f = std::move(hooked_->hook_);
+        hooked_->hook_ = nullptr;
+        f();
+      }
+    });
+  }
   std::string dir_;
 
  private:
   std::unique_ptr<pc::HeadlessHost> host_;
+  size_t hook_step_ = 0;
+  std::function<void()> hook_;
+  static inline BextaTest* hooked_ = nullptr;
+  static inline pc::isr chained_ = nullptr;
 };

@@ -291,10 +291,9 @@ class Terminal {
     pollfd p{master_, POLLIN, 0};
     char buf[4096];
     for (int t = 0; t < ms; t += 10) {
-      if (::poll(&p, 1, 10) <= 0) continue;
-      const ssize_t n = ::read(master_, buf, sizeof buf);
-      if (n <= 0) return;
-      if (shown_.size() < 100000) shown_.append(buf, size_t(n));
+      const ssize_t n = ::poll(&p, 1, 10) > 0 ? ::read(master_, buf, sizeof buf) : 0;
+      if (n > 0 && shown_.size() < 100000) shown_.append(buf, size_t(n));
+      if (n < 0) ::usleep(10000);  // the program closed its terminal
     }
   }
   std::string shown_;  // the start of the output
@@ -332,6 +331,83 @@ TEST_F(RunTest, UnsavedRecordsGoBesideTheFileOnInterrupt) {
   EXPECT_EQ(read_file(path("d.txt.save")), kAnZed);
   EXPECT_EQ(read_file(path("d.txt")), kZedAn);
   EXPECT_NE(read_file(path("err.txt")).find("written to d.txt.save"), std::string::npos);
+}
+
+TEST_F(RunTest, AFifoIsRefusedWithoutWaitingForAWriter) {
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0666), 0);
+  write_file(path("d.txt"), kZedAn);
+  Script s;
+  s.dump("a.txt").key("Enter");  // at the start
+  s.command(1, 1).keys("Backspace", 4).type("fifo").key("Enter").dump("b.txt").key("Enter");
+  s.command(1, 1).key("k").keys("Backspace", 4).type("d.txt").key("Enter");
+  s.command(1, 2).key("Enter").command(1, 3);
+  EXPECT_EQ(run(s, "fifo"), 0) << read_file(path("err.txt"));
+  EXPECT_TRUE(shows("a.txt", " Không đọc được File ! "));
+  EXPECT_TRUE(shows("b.txt", " Không đọc được File ! "));
+  EXPECT_EQ(read_file(path("d.txt")), kZedAn);
+  EXPECT_EQ(std::filesystem::status(path("fifo")).type(), std::filesystem::file_type::fifo);
+}
+
+TEST_F(RunTest, AFileWithMoreRecordsThanTheListIsNotSavedOver) {
+  std::string many = "H";
+  for (int i = 0; i < 40000; ++i) many += rec("n" + std::to_string(i), "1", "\1\1");
+  write_file(path("many.txt"), many);
+  Script s;
+  s.dump("a.txt").key("Enter");
+  s.command(1, 2).key("Enter").dump("b.txt").key("Enter");
+  s.command(1, 2).keys("Backspace", 3).type("dat").key("Enter").command(1, 3);
+  EXPECT_EQ(run(s, "many.txt"), 0) << read_file(path("err.txt"));
+  EXPECT_TRUE(shows("a.txt", " File có hơn 32767 bản ghi: phần sau không được nạp ! "));
+  EXPECT_TRUE(shows("b.txt", " Hãy cất sang File khác ! "));
+  EXPECT_TRUE(read_file(path("many.txt")) == many);
+  std::string first = "H";
+  for (int i = 0; i < kMaxRecords; ++i) first += rec("n" + std::to_string(i), "1", "\1\1");
+  EXPECT_TRUE(read_file(path("many.dat")) == first) << "another name takes the records loaded";
+}
+
+TEST_F(RunTest, FileNamesAreTypedAsTheyAreAndReachTheDiskAsUtf8) {
+  const std::string utf8 = "Danh sách.txt";
+  write_file(path(utf8), kZedAn);
+  Script s;
+  s.command(1, 2).dump("a.txt").keys("Backspace", 13).type("out.txt").key("Enter");
+  s.command(1, 2).keys("Backspace", 7).type("nofile").byte(26).type("aa").key("Enter");
+  s.command(1, 2).keys("Backspace", 8).type("Tên.txt").key("Enter");
+  s.command(0, 0).key("Enter").type("Baan").key("Enter").key("Esc").key("k");  // still composes
+  s.command(0, 1, 0).key("End").dump("b.txt").key("Esc");
+  s.command(1, 3).key("k");
+  EXPECT_EQ(run(s, "'" + utf8 + "'"), 0) << read_file(path("err.txt"));
+  EXPECT_TRUE(shows("a.txt", "Danh sách.txt")) << "the name from the command line, as TCVN3";
+  EXPECT_EQ(read_file(path("out.txt")), kZedAn);
+  EXPECT_EQ(read_file(path("nofileaa")), kZedAn) << "Ctrl+Z does not switch composition on";
+  EXPECT_EQ(read_file(path("Tên.txt")), kZedAn);
+  EXPECT_TRUE(shows("b.txt", "Bân")) << "the record fields still compose";
+  EXPECT_EQ(files(),
+            (std::vector<std::string>{"Danh sách.txt", "Tên.txt", "a.txt", "b.txt", "err.txt",
+                                      "nofileaa", "out.txt", "s.txt", "state.txt"}));
+}
+
+TEST_F(RunTest, ANameNotEditedIsUsedByteForByte) {
+  const std::string raw = "d\xff\xfe.txt";  // not UTF-8
+  write_file(path(raw), kZedAn);
+  Script s;
+  s.command(0, 3, 0).command(1, 2).key("Enter").command(1, 3);
+  EXPECT_EQ(run(s, "'" + raw + "'"), 0) << read_file(path("err.txt"));
+  EXPECT_EQ(read_file(path(raw)), kAnZed);
+}
+
+TEST_F(RunTest, TelexOffStartsWithoutComposition) {
+  Script s;
+  s.command(0, 0).key("Enter").type("Baan").key("Enter").key("Esc").key("c");
+  s.key("Enter").byte(26).type("aa").key("Enter").key("Esc").key("k");
+  s.command(0, 1, 0).key("End").key("Up").dump("a.txt").key("Down").dump("b.txt").key("Esc");
+  s.command(1, 3).key("k");
+  EXPECT_EQ(run(s, "--telex=off d.txt"), 0) << read_file(path("err.txt"));
+  EXPECT_TRUE(shows("a.txt", "Baan"));
+  EXPECT_TRUE(shows("b.txt", "â")) << "Ctrl+Z switches it on";
+
+  EXPECT_EQ(run(Script{}, "--telex=maybe"), 2);
+  EXPECT_NE(read_file(path("err.txt")).find("--telex takes on or off"), std::string::npos);
+  EXPECT_EQ(std::system("'" BEXTA_BIN "' --help | grep -q 'Ctrl+Z'"), 0);
 }
 
 TEST_F(RunTest, LongFileNameIsRefusedAtStart) {
