@@ -5,12 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <csignal>
-#include <cstdlib>
 
 #include "base/tcvn3.h"
 #include "fixture.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
@@ -62,27 +61,15 @@ struct Script {
 
 class RunTest : public BextaTest {
  protected:
-  int run(const Script& s, const std::string& args = "") {
-    write_file(path("s.txt"), s.text);
-    for (const char* dump : {"a.txt", "b.txt", "c.txt", "err.txt"})
-      std::filesystem::remove(path(dump));
-    const std::string cmd = "cd '" + dir_ +
-                            "' && timeout 60 '" BEXTA_BIN
-                            "' --host=headless --script=s.txt --state=state.txt " +
-                            args + " 2>err.txt";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  int run(const Script& s, const std::vector<std::string>& args = {}) {
+    for (const char* dump : {"a.txt", "b.txt", "c.txt"}) std::filesystem::remove(path(dump));
+    return program_.run(s.text, args);
   }
-  std::vector<std::string> files() const {
-    std::vector<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(dir_))
-      out.push_back(e.path().filename());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
+  std::string path(const std::string& name) const { return program_.file(name); }
   bool shows(const std::string& dump, const char* utf8) const {
-    return read_file(path(dump)).find(utf8) != std::string::npos;
+    return program_.read(dump).find(utf8) != std::string::npos;
   }
+  support::ProgramRun program_{BEXTA_BIN};
 };
 
 const std::string kCRLF = "\r\n";
@@ -101,7 +88,7 @@ TEST_F(RunTest, EnteredRecordsAreSavedAsTheirBytes) {
       .key("k");
   s.command(1, 2).key("Esc");  // Escape in the dialog still saves
   s.command(1, 3);
-  EXPECT_EQ(run(s), 0) << read_file(path("err.txt"));
+  EXPECT_EQ(run(s), 0) << program_.errors();
 
   const std::string saved = read_file(path("-bexta.txt"));
   const std::string records = rec("An", "2001", kCRLF + kCRLF) + rec("Binh", "1999", "\r\1") +
@@ -115,8 +102,8 @@ TEST_F(RunTest, EnteredRecordsAreSavedAsTheirBytes) {
   EXPECT_NE(std::string(first()->str).find("(Bản ghi mẫu ! Nên ghi bằng tiếng English)"_vn),
             std::string::npos);
 
-  EXPECT_NE(read_file(path("state.txt")).find("vector08 default"), std::string::npos);
-  EXPECT_EQ(files(), (std::vector<std::string>{"-bexta.txt", "err.txt", "s.txt", "state.txt"}))
+  EXPECT_NE(program_.state().find("vector08 default"), std::string::npos);
+  EXPECT_EQ(program_.folder().names(), std::vector<std::string>{"-bexta.txt"})
       << "the screen files stay in the private temporary folder";
 }
 
@@ -131,7 +118,7 @@ TEST_F(RunTest, FailedOpenAndFailedSaveLeaveTheProgramUsable) {
   s.dump("unwritable.txt").key("Esc");
   s.command(1, 2).keys("Backspace", 9).type("nodata").key("Enter");
   s.command(1, 3);
-  EXPECT_EQ(run(s, "start.txt"), 0) << read_file(path("err.txt"));
+  EXPECT_EQ(run(s, {"start.txt"}), 0) << program_.errors();
 
   EXPECT_TRUE(shows("open.txt", "Tên File cần mở :"));
   EXPECT_TRUE(shows("open.txt", "start.txt")) << "the dialog starts with the name given";
@@ -156,7 +143,7 @@ TEST_F(RunTest, BadFilesLoadWithoutHarm) {
   s.command(0, 4, 0).key("Esc");
   s.command(0, 3, 0);
   s.command(1, 3).key("k");  // the sort is not saved
-  EXPECT_EQ(run(s, "junk"), 0) << read_file(path("err.txt"));
+  EXPECT_EQ(run(s, {"junk"}), 0) << program_.errors();
 }
 
 const std::string kZedAn = "H" + rec("Zed", "1", "\1\1") + rec("An", "2", "\2\2");
@@ -179,7 +166,7 @@ TEST_F(RunTest, ExitAsksBeforeUnsavedRecordsAreLost) {
     s.command(0, 3, 0).command(1, 3).dump("a.txt").key(a.key);  // sort, then Exit
     if (a.saves) s.dump("b.txt").key("Enter");
     s.dump("c.txt");
-    const int status = run(s, "d.txt");
+    const int status = run(s, {"d.txt"});
     EXPECT_TRUE(shows("a.txt", kAskSave)) << a.key;
     EXPECT_EQ(a.saves, shows("b.txt", "Tên File cần ghi :")) << a.key;
     EXPECT_EQ(read_file(path("d.txt")), a.saves ? kAnZed : kZedAn) << a.key;
@@ -201,7 +188,7 @@ TEST_F(RunTest, OpenAsksBeforeUnsavedRecordsAreLost) {
     s.dump("b.txt");
     if (a.goes_on) s.keys("Backspace", 5).type("other.txt").key("Enter");
     s.command(1, 2).key("Enter").command(1, 3);  // save under the name now shown, and exit
-    EXPECT_EQ(run(s, "d.txt"), 0) << a.key << read_file(path("err.txt"));
+    EXPECT_EQ(run(s, {"d.txt"}), 0) << a.key << program_.errors();
     EXPECT_TRUE(shows("a.txt", kAskSave)) << a.key;
     EXPECT_EQ(a.goes_on, shows("b.txt", "Tên File cần mở :")) << a.key;
     EXPECT_EQ(read_file(path("d.txt")), a.saves || !a.goes_on ? kAnZed : kZedAn) << a.key;
@@ -214,7 +201,7 @@ TEST_F(RunTest, EscapeInTheOpenDialogKeepsTheRecords) {
   Script s;
   s.command(0, 3, 0).command(1, 1).key("k").keys("Backspace", 5).type("x").key("Esc");
   s.command(1, 2).dump("a.txt").key("Enter").command(1, 3);
-  EXPECT_EQ(run(s, "d.txt"), 0) << read_file(path("err.txt"));
+  EXPECT_EQ(run(s, {"d.txt"}), 0) << program_.errors();
   EXPECT_TRUE(shows("a.txt", "d.txt")) << "the name is back as it was";
   EXPECT_EQ(read_file(path("d.txt")), kAnZed) << "the sorted records, not the file's";
 }
@@ -223,27 +210,27 @@ TEST_F(RunTest, UnsavedRecordsGoBesideTheFileWhenTheProgramIsStopped) {
   write_file(path("d.txt.save"), "older");
   Script s;
   s.command(0, 0).form("Moi", "1", "2", "2003").key("k");
-  EXPECT_EQ(run(s, "d.txt"), 124);  // the script ran out: the program is stopped
+  EXPECT_EQ(run(s, {"d.txt"}), 124);  // the script ran out: the program is stopped
   EXPECT_FALSE(std::filesystem::exists(path("d.txt")));
   EXPECT_EQ(read_file(path("d.txt.save")), "older");
   const std::string saved = read_file(path("d.txt.save.1"));
   EXPECT_EQ(saved.substr(saved.size() - rec("Moi", "2003", "\1\2").size()),
             rec("Moi", "2003", "\1\2"));
-  EXPECT_NE(read_file(path("err.txt")).find("written to d.txt.save.1"), std::string::npos)
-      << read_file(path("err.txt"));
+  EXPECT_NE(program_.errors().find("written to d.txt.save.1"), std::string::npos)
+      << program_.errors();
 
   // Nothing changed: nothing is written.
   std::filesystem::remove(path("d.txt.save.1"));
-  EXPECT_EQ(run(Script{}.command(0, 1, 0).key("Esc"), "d.txt"), 124);
+  EXPECT_EQ(run(Script{}.command(0, 1, 0).key("Esc"), {"d.txt"}), 124);
   EXPECT_FALSE(std::filesystem::exists(path("d.txt.save.1")));
-  EXPECT_EQ(read_file(path("err.txt")), "");
+  EXPECT_EQ(program_.errors(), "");
 }
 
 // The program in a terminal of its own, with keys typed into it; its output
 // is read so that it never waits on the terminal.
 class Terminal {
  public:
-  Terminal(const std::string& dir, const std::string& file) {
+  Terminal(const std::filesystem::path& dir, const std::string& file) {
     winsize ws{25, 80, 0, 0};
     pid_ = ::forkpty(&master_, nullptr, nullptr, &ws);
     if (pid_ == 0) {
@@ -305,24 +292,27 @@ class Terminal {
 const std::vector<std::string> kSortByName = {"\r",     "\x1bOH", "\x1bOB", "\x1bOB",
                                               "\x1bOB", "\r",     "\x1bOH", "\r"};
 
-TEST_F(RunTest, UnsavedRecordsGoBesideTheFileOnSigterm) {
-  write_file(path("d.txt"), kZedAn);
-  Terminal t(dir_, "d.txt");
-  ASSERT_TRUE(t.started());
-  t.type(kSortByName);
-  t.signal(SIGTERM);
-  const int status = t.wait(5000);
-  ASSERT_NE(status, -1) << "the program did not end";
-  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)
-    GTEST_SKIP() << "this host does not yet end the program through its clean-up on SIGTERM";
-  EXPECT_EQ(read_file(path("d.txt.save")), kAnZed);
-  EXPECT_EQ(read_file(path("d.txt")), kZedAn);
-  EXPECT_NE(read_file(path("err.txt")).find("written to d.txt.save"), std::string::npos);
+TEST_F(RunTest, UnsavedRecordsGoBesideTheFileOnASignal) {
+  for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    write_file(path("d.txt"), kZedAn);
+    std::filesystem::remove(path("d.txt.save"));
+    Terminal t(program_.folder().path(), "d.txt");
+    ASSERT_TRUE(t.started());
+    t.type(kSortByName);
+    t.signal(sig);
+    const int status = t.wait(5000);
+    ASSERT_NE(status, -1) << sig << ": the program did not end";
+    if (WIFSIGNALED(status) && WTERMSIG(status) == sig)
+      GTEST_SKIP() << "this host does not yet end the program through its clean-up on " << sig;
+    EXPECT_EQ(read_file(path("d.txt.save")), kAnZed) << sig;
+    EXPECT_EQ(read_file(path("d.txt")), kZedAn) << sig;
+    EXPECT_NE(read_file(path("err.txt")).find("written to d.txt.save"), std::string::npos) << sig;
+  }
 }
 
 TEST_F(RunTest, UnsavedRecordsGoBesideTheFileOnInterrupt) {
   write_file(path("d.txt"), kZedAn);
-  Terminal t(dir_, "d.txt");
+  Terminal t(program_.folder().path(), "d.txt");
   ASSERT_TRUE(t.started());
   t.type(kSortByName);
   t.type({"\x03"});  // Ctrl+C
@@ -341,7 +331,7 @@ TEST_F(RunTest, AFifoIsRefusedWithoutWaitingForAWriter) {
   s.command(1, 1).keys("Backspace", 4).type("fifo").key("Enter").dump("b.txt").key("Enter");
   s.command(1, 1).key("k").keys("Backspace", 4).type("d.txt").key("Enter");
   s.command(1, 2).key("Enter").command(1, 3);
-  EXPECT_EQ(run(s, "fifo"), 0) << read_file(path("err.txt"));
+  EXPECT_EQ(run(s, {"fifo"}), 0) << program_.errors();
   EXPECT_TRUE(shows("a.txt", " Không đọc được File ! "));
   EXPECT_TRUE(shows("b.txt", " Không đọc được File ! "));
   EXPECT_EQ(read_file(path("d.txt")), kZedAn);
@@ -356,7 +346,7 @@ TEST_F(RunTest, AFileWithMoreRecordsThanTheListIsNotSavedOver) {
   s.dump("a.txt").key("Enter");
   s.command(1, 2).key("Enter").dump("b.txt").key("Enter");
   s.command(1, 2).keys("Backspace", 3).type("dat").key("Enter").command(1, 3);
-  EXPECT_EQ(run(s, "many.txt"), 0) << read_file(path("err.txt"));
+  EXPECT_EQ(run(s, {"many.txt"}), 0) << program_.errors();
   EXPECT_TRUE(shows("a.txt", " File có hơn 32767 bản ghi: phần sau không được nạp ! "));
   EXPECT_TRUE(shows("b.txt", " Hãy cất sang File khác ! "));
   EXPECT_TRUE(read_file(path("many.txt")) == many);
@@ -375,15 +365,15 @@ TEST_F(RunTest, FileNamesAreTypedAsTheyAreAndReachTheDiskAsUtf8) {
   s.command(0, 0).key("Enter").type("Baan").key("Enter").key("Esc").key("k");  // still composes
   s.command(0, 1, 0).key("End").dump("b.txt").key("Esc");
   s.command(1, 3).key("k");
-  EXPECT_EQ(run(s, "'" + utf8 + "'"), 0) << read_file(path("err.txt"));
+  EXPECT_EQ(run(s, {utf8}), 0) << program_.errors();
   EXPECT_TRUE(shows("a.txt", "Danh sách.txt")) << "the name from the command line, as TCVN3";
   EXPECT_EQ(read_file(path("out.txt")), kZedAn);
   EXPECT_EQ(read_file(path("nofileaa")), kZedAn) << "Ctrl+Z does not switch composition on";
   EXPECT_EQ(read_file(path("Tên.txt")), kZedAn);
   EXPECT_TRUE(shows("b.txt", "Bân")) << "the record fields still compose";
-  EXPECT_EQ(files(),
-            (std::vector<std::string>{"Danh sách.txt", "Tên.txt", "a.txt", "b.txt", "err.txt",
-                                      "nofileaa", "out.txt", "s.txt", "state.txt"}));
+  EXPECT_EQ(program_.folder().names(),
+            (std::vector<std::string>{"Danh sách.txt", "Tên.txt", "a.txt", "b.txt", "nofileaa",
+                                      "out.txt"}));
 }
 
 TEST_F(RunTest, ANameNotEditedIsUsedByteForByte) {
@@ -391,7 +381,7 @@ TEST_F(RunTest, ANameNotEditedIsUsedByteForByte) {
   write_file(path(raw), kZedAn);
   Script s;
   s.command(0, 3, 0).command(1, 2).key("Enter").command(1, 3);
-  EXPECT_EQ(run(s, "'" + raw + "'"), 0) << read_file(path("err.txt"));
+  EXPECT_EQ(run(s, {raw}), 0) << program_.errors();
   EXPECT_EQ(read_file(path(raw)), kAnZed);
 }
 
@@ -401,19 +391,19 @@ TEST_F(RunTest, TelexOffStartsWithoutComposition) {
   s.key("Enter").byte(26).type("aa").key("Enter").key("Esc").key("k");
   s.command(0, 1, 0).key("End").key("Up").dump("a.txt").key("Down").dump("b.txt").key("Esc");
   s.command(1, 3).key("k");
-  EXPECT_EQ(run(s, "--telex=off d.txt"), 0) << read_file(path("err.txt"));
+  EXPECT_EQ(run(s, {"--telex=off", "d.txt"}), 0) << program_.errors();
   EXPECT_TRUE(shows("a.txt", "Baan"));
   EXPECT_TRUE(shows("b.txt", "â")) << "Ctrl+Z switches it on";
 
-  EXPECT_EQ(run(Script{}, "--telex=maybe"), 2);
-  EXPECT_NE(read_file(path("err.txt")).find("--telex takes on or off"), std::string::npos);
+  EXPECT_EQ(run(Script{}, {"--telex=maybe"}), 2);
+  EXPECT_NE(program_.errors().find("--telex takes on or off"), std::string::npos);
   EXPECT_EQ(std::system("'" BEXTA_BIN "' --help | grep -q 'Ctrl+Z'"), 0);
 }
 
 TEST_F(RunTest, LongFileNameIsRefusedAtStart) {
   const std::string name(70, 'n');
-  EXPECT_EQ(run(Script{}, name), 2);
-  EXPECT_NE(read_file(path("err.txt")).find("longer than 69 characters"), std::string::npos);
+  EXPECT_EQ(run(Script{}, {name}), 2);
+  EXPECT_NE(program_.errors().find("longer than 69 characters"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(path(name.substr(0, 69))));
 }
 

@@ -7,6 +7,7 @@
 
 #include "common/list_veko.h"
 #include "fixture.h"
+#include "tests/support/case_name.h"
 #include "veko/fire.h"
 #include "veko/veko_0.h"
 
@@ -38,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(Types, Bands,
                                            Band{-2, [](int, int j) { return 103 - j; }},
                                            Band{-1, [](int i, int) { return 104 - i; }},
                                            Band{1, [](int i, int) { return 100 + i; }},
-                                           Band{7, [](int i, int) { return 100 + i; }}));
+                                           Band{7, [](int i, int) { return 100 + i; }}),
+                         [](const auto& info) { return "type_" + case_number(info.param.type); });
 
 // ---- Help and about screens ----
 
@@ -157,14 +159,14 @@ class Splash : public DialogTest {
 
   size_t frames_of_first_flight() const {
     size_t n = 0;
-    for (const auto& e : host_->speaker_log()) {
+    for (const auto& e : host().speaker_log()) {
       if (e.second == 0) break;
       ++n;
     }
     return n;
   }
   uint64_t first_silence_us() const {
-    for (const auto& e : host_->speaker_log())
+    for (const auto& e : host().speaker_log())
       if (e.second == 0) return e.first;
     return 0;
   }
@@ -227,7 +229,7 @@ TEST_F(Splash, PlaysAtAWatchablePaceAndEndsClean) {
   pattern();
   FireStatus = 0;
   LoadXEL(nullptr);
-  const auto& log = host_->speaker_log();
+  const auto& log = host().speaker_log();
   ASSERT_FALSE(log.empty());
   const uint64_t end = pc::clock_us();
   const uint64_t flown = first_silence_us();  // end of the first flight
