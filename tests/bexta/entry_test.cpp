@@ -153,6 +153,31 @@ TEST_F(EntryTest, EnterInAViewEditsTheShownRecord) {
   EXPECT_EQ(names(), (std::vector<std::string>{"Title", "Kim", "Binh", "Chi", "Son"}));
 }
 
+TEST_F(EntryTest, EntryEditAndDeleteMarkTheRecordsChangedAndViewingDoesNot) {
+  struct Case {
+    const char* what;
+    std::vector<Keys> keys;
+    bool changed;
+  };
+  for (const Case& c :
+       {Case{"viewing", {{kDownKey, kEndKey, kHomeKey}, {27}}, false},
+        Case{"an edit that changes nothing", {{13}, {13, 13, 27}, {'k'}, {27}}, false},
+        Case{"an edit", {{13}, {13, 8, 13, 27}, {'k'}, {27}}, true},
+        Case{"a new year", {{13}, {9, 9, 9, 9, 9, 13, 8, '7', 13, 27}, {'k'}, {27}}, true},
+        Case{"a delete", {{kDelKey}, {27}}, true}}) {
+    CHANGED = false;
+    bx::headLIST(&DATA);
+    drive(c.keys, [] {
+      video.videof(0);
+      XEM();
+    });
+    EXPECT_EQ(CHANGED, c.changed) << c.what;
+  }
+  CHANGED = false;
+  drive({{27}, {'k'}}, [] { NHAP(0); });
+  EXPECT_TRUE(CHANGED) << "a new record";
+}
+
 TEST_F(EntryTest, FullViewOfAListWithoutRecordsAfterTheFirst) {
   bx::freeLIST(&DATA);
   add("Only");
