@@ -1,5 +1,4 @@
 // vCard: written as 3.0 (RFC 2426); read as 2.1, 3.0 and 4.0 (RFC 6350).
-#include <cctype>
 #include <cstdio>
 #include <string>
 
@@ -27,8 +26,8 @@ void put_line(std::string& out, std::string_view line) {
   out += "\r\n";
 }
 
-std::string escaped(std::string_view text) {
-  std::string out;
+// Appends text with the escapes of a text value.
+void put_escaped(std::string& out, std::string_view text) {
   for (char c : text) {
     if (c == '\n') {
       out += "\\n";
@@ -37,35 +36,31 @@ std::string escaped(std::string_view text) {
     if (c == '\\' || c == ',' || c == ';') out += '\\';
     out += c;
   }
-  return out;
+}
+
+std::string_view trim_spaces(std::string_view s) {
+  const size_t from = s.find_first_not_of(' ');
+  if (from == std::string_view::npos) return {};
+  return s.substr(from, s.find_last_not_of(' ') + 1 - from);
 }
 
 // N in the Vietnamese order: the first word is the family name, the last the
 // given name, those between additional names. A single word is the given name.
-std::string structured_name(std::string_view name) {
-  std::vector<std::string_view> words;
-  for (size_t i = 0; i < name.size();) {
-    const size_t end = std::min(name.find(' ', i), name.size());
-    if (end > i) words.push_back(name.substr(i, end - i));
-    i = end + 1;
+void put_structured_name(std::string& line, std::string_view name) {
+  name = trim_spaces(name);
+  const size_t first = name.find(' '), last = name.rfind(' ');
+  std::string_view family, additional, given = name;
+  if (first != std::string_view::npos) {
+    family = name.substr(0, first);
+    additional = trim_spaces(name.substr(first, last - first));
+    given = name.substr(last + 1);
   }
-  std::string family, given, additional;
-  if (words.size() == 1) {
-    given = words[0];
-  } else if (words.size() > 1) {
-    family = words.front();
-    given = words.back();
-    for (size_t i = 1; i + 1 < words.size(); ++i)
-      additional += std::string(i > 1 ? " " : "") + std::string(words[i]);
+  line = "N:";
+  for (std::string_view part : {family, given, additional}) {
+    put_escaped(line, part);
+    line += ';';
   }
-  return "N:" + escaped(family) + ";" + escaped(given) + ";" + escaped(additional) + ";;";
-}
-
-bool equal_nocase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(uint8_t(a[i])) != std::toupper(uint8_t(b[i]))) return false;
-  return true;
+  line += ';';
 }
 
 // Splits at each `sep` that no backslash escapes; the escapes stay.
@@ -85,6 +80,7 @@ std::vector<std::string_view> split_raw(std::string_view v, char sep) {
 }
 
 std::string unescaped(std::string_view v) {
+  if (v.find('\\') == std::string_view::npos) return std::string(v);
   std::string out;
   for (size_t i = 0; i < v.size(); ++i) {
     if (v[i] == '\\' && i + 1 < v.size()) {
@@ -169,7 +165,8 @@ Property parse(std::string_view line) {
   if (const size_t dot = name.rfind('.'); dot != std::string_view::npos)
     name.remove_prefix(dot + 1);
   p.name = name;
-  for (char& c : p.name) c = char(std::toupper(uint8_t(c)));
+  for (char& c : p.name)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
   for (size_t i = 1; i < params.size(); ++i) {
     const std::string_view q = params[i];
     if (equal_nocase(q, "QUOTED-PRINTABLE") || equal_nocase(q, "ENCODING=QUOTED-PRINTABLE"))
@@ -187,45 +184,40 @@ Property parse(std::string_view line) {
   return p;
 }
 
-// A logical line and the number of the line it starts on.
-struct Line {
-  std::string text;
-  int32_t number;
-};
-
-// Physical lines joined into logical ones: a line that starts with a space
-// or tab goes on the one before (in 2.1 the blank stays), and so does every
-// line after a quoted-printable one ending in a soft break "=".
-std::vector<Line> unfold(std::string_view s) {
-  std::vector<Line> out;
+// Joins the physical lines into logical ones and calls each(line, number of
+// its first line) for them in turn: a line that starts with a space or tab
+// goes on the one before (in 2.1 the blank stays), and so does every line
+// after a quoted-printable one ending in a soft break "=".
+template <class F>
+void unfold(std::string_view s, F each) {
   bool v21 = false;
-  int32_t number = 0;
-  const auto finished = [&] {
-    if (out.empty()) return;
-    const std::string& t = out.back().text;
-    if (equal_nocase(t, "BEGIN:VCARD")) v21 = false;
-    if (equal_nocase(t, "VERSION:2.1")) v21 = true;
+  std::string line;
+  int32_t number = 0, start = 0;
+  const auto emit = [&] {
+    if (start == 0) return;
+    if (equal_nocase(line, "BEGIN:VCARD")) v21 = false;
+    if (equal_nocase(line, "VERSION:2.1")) v21 = true;
+    each(std::string_view(line), start);
   };
   for (size_t i = s.starts_with("\xEF\xBB\xBF") ? 3 : 0; i < s.size();) {
-    size_t end = s.find_first_of("\r\n", i);
-    if (end == std::string_view::npos) end = s.size();
+    const size_t end = line_end(s, i);
     const std::string_view l = s.substr(i, end - i);
     i = end;
     if (i < s.size() && s[i] == '\r') ++i;
     if (i < s.size() && s[i] == '\n') ++i;
     ++number;
-    if (!out.empty() && out.back().text.ends_with('=') && is_quoted_printable(out.back().text)) {
-      out.back().text.pop_back();
-      out.back().text += l;
-    } else if (!out.empty() && !l.empty() && (l[0] == ' ' || l[0] == '\t')) {
-      out.back().text += v21 ? l : l.substr(1);
+    if (start && line.ends_with('=') && is_quoted_printable(line)) {
+      line.pop_back();
+      line += l;
+    } else if (start && !l.empty() && (l[0] == ' ' || l[0] == '\t')) {
+      line += v21 ? l : l.substr(1);
     } else {
-      finished();
-      out.push_back({std::string(l), number});
+      emit();
+      line = l;
+      start = number;
     }
   }
-  finished();
-  return out;
+  emit();
 }
 
 // What one card gathers.
@@ -277,14 +269,24 @@ struct Card {
 }  // namespace
 
 std::string write_vcard(const std::vector<Entry>& entries) {
-  std::string out;
+  std::string out, line;
+  size_t size = 0;
+  for (const Entry& e : entries)
+    size += 2 * e.name.size() + e.address.size() + e.notes.size() + 128;
+  out.reserve(size);
+  const auto text_line = [&](const char* prefix, std::string_view text, const char* suffix) {
+    line = prefix;
+    put_escaped(line, text);
+    line += suffix;
+    put_line(out, line);
+  };
   for (const Entry& e : entries) {
-    put_line(out, "BEGIN:VCARD");
-    put_line(out, "VERSION:3.0");
-    put_line(out, "FN:" + escaped(e.name));
-    put_line(out, structured_name(e.name));
-    if (!e.address.empty()) put_line(out, "ADR:;;" + escaped(e.address) + ";;;;");
-    if (!e.notes.empty()) put_line(out, "NOTE:" + escaped(e.notes));
+    out += "BEGIN:VCARD\r\nVERSION:3.0\r\n";
+    text_line("FN:", e.name, "");
+    put_structured_name(line, e.name);
+    put_line(out, line);
+    if (!e.address.empty()) text_line("ADR:;;", e.address, ";;;;");
+    if (!e.notes.empty()) text_line("NOTE:", e.notes, "");
     char date[32];
     if (real_date(e.day, e.month, e.year)) {
       std::snprintf(date, sizeof date, "BDAY:%04d-%02d-%02d", e.year, e.month, e.day);
@@ -293,7 +295,7 @@ std::string write_vcard(const std::vector<Entry>& entries) {
       std::snprintf(date, sizeof date, "X-BEXTA-DATE:%d/%d/%d", e.day, e.month, e.year);
       put_line(out, date);
     }
-    put_line(out, "END:VCARD");
+    out += "END:VCARD\r\n";
   }
   return out;
 }
@@ -303,25 +305,27 @@ std::vector<Entry> read_vcard(std::string_view text) {
   int depth = 0;  // cards inside cards (AGENT in 2.1) are passed over
   Card card;
   int32_t begun = 0;
-  for (const Line& l : unfold(text)) {
-    if (l.text.empty()) continue;
-    const std::string at = "line " + std::to_string(l.number) + ": ";
-    if (value_colon(l.text) == std::string::npos) throw FormatError(at + "no colon in the line");
-    const Property p = parse(l.text);
+  unfold(text, [&](std::string_view line, int32_t number) {
+    if (line.empty()) return;
+    const auto error = [&](const char* what) {
+      return FormatError("line " + std::to_string(number) + ": " + what);
+    };
+    if (value_colon(line) == std::string::npos) throw error("no colon in the line");
+    const Property p = parse(line);
     const bool card_word = equal_nocase(p.value, "VCARD");
     if (p.name == "BEGIN" && card_word) {
       if (depth++ == 0) {
         card = Card();
-        begun = l.number;
+        begun = number;
       }
     } else if (depth == 0) {
-      throw FormatError(at + "outside a card");
+      throw error("outside a card");
     } else if (p.name == "END" && card_word) {
       if (--depth == 0) out.push_back(card.entry());
     } else if (depth == 1) {
       card.add(p);
     }
-  }
+  });
   if (depth > 0) throw FormatError("line " + std::to_string(begun) + ": the card does not end");
   return out;
 }

@@ -10,6 +10,7 @@
 
 #include "base/tcvn3.h"
 #include "bexta/bexta.h"
+#include "bexta/interchange.h"
 
 namespace {
 
@@ -88,5 +89,40 @@ void BM_SortByName2000(benchmark::State& state) {
   bx::freeLIST(&DATA);
 }
 BENCHMARK(BM_SortByName2000)->Unit(benchmark::kMillisecond);
+
+// 10,000 records after the title record, as --export and --import handle
+// them in memory: range(0) is the format.
+constexpr int kInterchanged = 10000;
+
+void BM_Export10000(benchmark::State& state) {
+  const auto f = interchange::Format(state.range(0));
+  make_records(kInterchanged + 1);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string text = interchange::write(f, interchange::entries_of(DATA));
+    bytes = text.size();
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t(bytes));
+  bx::freeLIST(&DATA);
+}
+BENCHMARK(BM_Export10000)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_Import10000(benchmark::State& state) {
+  const auto f = interchange::Format(state.range(0));
+  make_records(kInterchanged + 1);
+  const std::string text = interchange::write(f, interchange::entries_of(DATA));
+  for (auto _ : state) {
+    bx::freeLIST(&DATA);
+    sample_record();
+    interchange::Counts counts;
+    if (!interchange::append_entries(interchange::read(f, text), counts))
+      state.SkipWithError("out of memory");
+  }
+  if (count_records(DATA) != kInterchanged + 1) state.SkipWithError("records lost");
+  state.SetBytesProcessed(state.iterations() * int64_t(text.size()));
+  bx::freeLIST(&DATA);
+}
+BENCHMARK(BM_Import10000)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

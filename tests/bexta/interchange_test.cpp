@@ -225,9 +225,10 @@ TEST_F(InterchangeTest, CommandsRunWithoutAHostAndShowInTheHelp) {
   write_file(path("in.json"), R"([{"name":"An"}])");
   ASSERT_EQ(bexta("--host=headless --state=state.txt --import=json in.json"), 0) << err();
   ASSERT_EQ(bexta("--host=sdl --export=json"), 0) << err();
-  EXPECT_EQ(out(),
-            "[\n  {\n    \"name\": \"An\",\n    \"address\": \"\",\n    \"notes\": \"\",\n"
-            "    \"day\": 0,\n    \"month\": 0,\n    \"year\": 0\n  }\n]\n");
+  EXPECT_EQ(
+      out(),
+      "[\n  "
+      "{\"name\":\"An\",\"address\":\"\",\"notes\":\"\",\"day\":0,\"month\":0,\"year\":0}\n]\n");
   EXPECT_FALSE(std::filesystem::exists(path("state.txt")));
 
   ASSERT_EQ(bexta("--help"), 0);
