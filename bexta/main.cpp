@@ -6,9 +6,9 @@ int bexta_main(int argc, char** argv);
 int main(int argc, char** argv) {
   pc::Program program{"bexta", bexta_main, "terminal"};
   program.options = {
-      {"export", true, "csv|vcard|json: write the records in UTF-8 to standard output"},
-      {"output", true, "with --export: write to this file instead"},
-      {"import", true, "csv|vcard|json|auto: add the records of INPUT (- is standard input)"},
+      {"export", true, "csv|vcard|json [file]: the records of file, in UTF-8, to stdout"},
+      {"output", true, "with --export: to the file VALUE instead of stdout"},
+      {"import", true, "csv|vcard|json|auto INPUT [file]: add INPUT's records (- for stdin)"},
   };
   program.command = interchange::command;
   return pc::run(argc, argv, program);
