@@ -4,12 +4,22 @@
 int bexta_main(int argc, char** argv);
 
 int main(int argc, char** argv) {
-  pc::Program program{"bexta", bexta_main, "terminal"};
-  program.options = {
-      {"export", true, "csv|vcard|json [file]: the records of file, in UTF-8, to stdout"},
-      {"output", true, "with --export: to the file VALUE instead of stdout"},
-      {"import", true, "csv|vcard|json|auto INPUT [file]: add INPUT's records (- for stdin)"},
-  };
-  program.command = interchange::command;
-  return pc::run(argc, argv, program);
+  return pc::run(
+      argc, argv,
+      {.name = "bexta",
+       .main = bexta_main,
+       .default_host = "terminal",
+       .options = {{"export", true, "csv|vcard|json: the records of FILE, in UTF-8, to stdout"},
+                   {"output", true, "with --export: to the file VALUE instead of stdout"},
+                   {"import", true,
+                    "csv|vcard|json|auto, operands INPUT [FILE]: add INPUT's records"}},
+       .command = interchange::command,
+       .arguments = "[FILE]",
+       .about = "Records manager. FILE is the data file, -bexta.txt when none is\n"
+                "given; a name that starts with - goes after --.",
+       .keys = "  Left, Right           move along the menu bar\n"
+               "  Enter, Down           open a menu or choose an entry\n"
+               "  Up, Down, PgUp, PgDn  move in a menu or a text\n"
+               "  Tab                   next field in a form\n"
+               "  Esc                   close a menu or a dialog\n"});
 }

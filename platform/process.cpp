@@ -1,7 +1,10 @@
 #include "platform/process.h"
 
+#include <signal.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,46 @@ namespace pc {
 
 namespace {
 std::string g_temp_dir;
+
+constexpr int kQuitSignals[] = {SIGTERM, SIGHUP, SIGINT};
+int g_catching = 0;
+volatile sig_atomic_t g_caught = 0;
+void (*volatile g_emergency)() = nullptr;
+struct sigaction g_saved[std::size(kQuitSignals)];
+
+extern "C" void on_quit_signal(int sig) {
+  if (!g_caught) {
+    g_caught = sig;
+    return;
+  }
+  if (void (*routine)() = g_emergency) routine();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+}  // namespace
+
+void catch_quit_signals() {
+  if (g_catching++ > 0) return;
+  g_caught = 0;
+  struct sigaction sa {};
+  sa.sa_handler = on_quit_signal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no SA_RESTART: the signal ends a host's wait
+  for (size_t i = 0; i < std::size(kQuitSignals); ++i) sigaction(kQuitSignals[i], &sa, &g_saved[i]);
+}
+
+void release_quit_signals() {
+  if (g_catching == 0 || --g_catching > 0) return;
+  for (size_t i = 0; i < std::size(kQuitSignals); ++i)
+    sigaction(kQuitSignals[i], &g_saved[i], nullptr);
+}
+
+int quit_signal() {
+  return g_caught;
+}
+
+void set_quit_emergency(void (*routine)()) {
+  g_emergency = routine;
 }
 
 bool make_temp_dir(const char* program) {

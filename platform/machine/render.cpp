@@ -19,13 +19,20 @@ namespace {
 uint32_t widen(uint8_t v) {
   return uint32_t((v << 2) | (v >> 4)) & 0xFF;
 }
+}  // namespace
+
+std::array<uint32_t, 256> dac_colours(const Dac& d) {
+  std::array<uint32_t, 256> lut;
+  for (int i = 0; i < 256; ++i)
+    lut[i] = widen(d.rgb[i * 3]) << 16 | widen(d.rgb[i * 3 + 1]) << 8 | widen(d.rgb[i * 3 + 2]);
+  return lut;
+}
+
+namespace {
 
 void render_graphics(const Machine& m, Frame& out) {
   const Video& v = m.video;
-  std::array<uint32_t, 256> lut;
-  for (int i = 0; i < 256; ++i)
-    lut[i] = widen(m.dac.rgb[i * 3]) << 16 | widen(m.dac.rgb[i * 3 + 1]) << 8 |
-             widen(m.dac.rgb[i * 3 + 2]);
+  const std::array<uint32_t, 256> lut = dac_colours(m.dac);
   out.width = v.width;
   out.height = v.height;
   out.pixels.resize(size_t(out.width) * out.height);

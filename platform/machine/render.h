@@ -20,6 +20,9 @@ struct Frame {
 // character generator and the 16 text colours, bright backgrounds.
 void render_frame(const Machine& m, Frame& out);
 
+// The 256 DAC entries as render_frame shows them.
+std::array<uint32_t, 256> dac_colours(const Dac& d);
+
 // The 16 text colours, BIOS order.
 const std::array<uint32_t, 16>& text_colours();
 

@@ -175,7 +175,7 @@ TEST_F(DataFileTest, SaveReplacesTheFileKeepingItsModeAndLeavesNothingBeside) {
   struct stat st;
   ASSERT_EQ(::stat(path("d.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()), {}), 1);
 
   std::filesystem::create_symlink("d.txt", path("link.txt"));
   add("B");
@@ -227,7 +227,7 @@ TEST_F(DataFileTest, FailedSaveKeepsTheOldFileAndSaysSo) {
     EXPECT_NE(box.find(" Không ghi được File ! "_vn), std::string::npos) << c.what;
     EXPECT_EQ(read_file(path("d.txt")), old) << c.what;
     std::vector<std::string> left;
-    for (const auto& e : std::filesystem::directory_iterator(dir_))
+    for (const auto& e : std::filesystem::directory_iterator(folder_.path()))
       left.push_back(e.path().filename());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"d.txt", "folder"})) << c.what;

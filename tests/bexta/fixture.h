@@ -4,65 +4,36 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "bexta/bexta.h"
-#include "platform/hosts/headless/headless.h"
-#include "platform/machine/machine.h"
+#include "tests/support/files.h"
+#include "tests/support/machine.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/text_screen.h"
 
 constexpr int kUpKey = ext(72), kDownKey = ext(80), kHomeKey = ext(71), kEndKey = ext(79),
               kDelKey = ext(83);
 
 using Keys = std::vector<int>;
-
-inline std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-inline void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// The private temporary folder of this test process goes at exit.
-struct TempFolderCleanup {
-  ~TempFolderCleanup() {
-    std::error_code ec;
-    std::filesystem::remove_all(std::filesystem::path(pc::temp_path("x")).parent_path(), ec);
-  }
-};
-inline TempFolderCleanup temp_folder_cleanup;
+using support::read_file;
+using support::write_file;
 
 class BextaTest : public TextScreenTest {
  protected:
   void SetUp() override {
-    std::string error;
-    host_ = pc::HeadlessHost::from_script("wait 900000\n", error);
-    ASSERT_TRUE(host_) << error;
-    pc::reset_machine(host_.get());
+    machine_.start("wait 900000\n");
     bx::freeLIST(&DATA);
-    char tmpl[] = "/tmp/bexta-test-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
   }
   void TearDown() override {
     stop_driving();
     bx::freeLIST(&DATA);
-    pc::machine().host = nullptr;
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
 
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string path(const std::string& name) const { return folder_.file(name); }
 
   // Appends a record after the last one; DATA is left on it.
   static bx::LIST* add(const char* name, const char* address = "", const char* notes = "",
@@ -114,8 +85,8 @@ class BextaTest : public TextScreenTest {
     }
     stop_driving();
   }
-  std::string dir_;
+  support::TempFolder folder_;
 
  private:
-  std::unique_ptr<pc::HeadlessHost> host_;
+  support::ScopedMachine machine_;
 };

@@ -16,7 +16,7 @@ class InterchangeTest : public BextaTest {
   // Runs bexta with `args` in the scratch folder, standard input from the
   // file `in` there, the output in out.txt and err.txt.
   int bexta(const std::string& args, const std::string& in = "") {
-    const std::string cmd = "cd '" + dir_ + "' && '" BEXTA_BIN "' " + args +
+    const std::string cmd = "cd '" + folder_.path().string() + "' && '" BEXTA_BIN "' " + args +
                             (in.empty() ? " </dev/null" : " <'" + in + "'") + " >out.txt 2>err.txt";
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -130,7 +130,7 @@ TEST_F(InterchangeTest, ImportCreatesTheDataFileWithTheSampleFirstAndSums) {
 
   // A second import appends; standard input, its format by its content.
   write_file(path("in.vcf"), "BEGIN:VCARD\r\nFN:Dũng\r\nEND:VCARD\r\n");
-  ASSERT_EQ(bexta("--import=auto - -bexta.txt", "in.vcf"), 0) << err();
+  ASSERT_EQ(bexta("--import=auto -- - -bexta.txt", "in.vcf"), 0) << err();
   EXPECT_EQ(records("-bexta.txt").size(), 5u);
   EXPECT_EQ(records("-bexta.txt").back(), "Dũng|||0/0/0"_vn);
   EXPECT_NE(err().find("records added to -bexta.txt: 1\n"), std::string::npos) << err();

@@ -1,11 +1,7 @@
 // The program itself, run headless from scripts in a scratch folder.
-#include <sys/wait.h>
-
-#include <algorithm>
-#include <cstdlib>
-
 #include "base/tcvn3.h"
 #include "fixture.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
@@ -53,24 +49,14 @@ struct Script {
 
 class RunTest : public BextaTest {
  protected:
-  int run(const Script& s, const std::string& args = "") {
-    write_file(path("s.txt"), s.text);
-    const std::string cmd =
-        "cd '" + dir_ + "' && '" BEXTA_BIN "' --host=headless --script=s.txt --state=state.txt " +
-        args + " 2>err.txt";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  int run(const Script& s, const std::vector<std::string>& args = {}) {
+    return program_.run(s.text, args);
   }
-  std::vector<std::string> files() const {
-    std::vector<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(dir_))
-      out.push_back(e.path().filename());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
+  std::string path(const std::string& name) const { return program_.file(name); }
   bool shows(const std::string& dump, const char* utf8) const {
-    return read_file(path(dump)).find(utf8) != std::string::npos;
+    return program_.read(dump).find(utf8) != std::string::npos;
   }
+  support::ProgramRun program_{BEXTA_BIN};
 };
 
 const std::string kCRLF = "\r\n";
@@ -89,7 +75,7 @@ TEST_F(RunTest, EnteredRecordsAreSavedAsTheirBytes) {
       .key("k");
   s.command(1, 2).key("Esc");  // Escape in the dialog still saves
   s.command(1, 3);
-  EXPECT_EQ(run(s), 0) << read_file(path("err.txt"));
+  EXPECT_EQ(run(s), 0) << program_.errors();
 
   const std::string saved = read_file(path("-bexta.txt"));
   const std::string records = rec("An", "2001", kCRLF + kCRLF) + rec("Binh", "1999", "\r\1") +
@@ -103,8 +89,8 @@ TEST_F(RunTest, EnteredRecordsAreSavedAsTheirBytes) {
   EXPECT_NE(std::string(first()->str).find("(Bản ghi mẫu ! Nên ghi bằng tiếng English)"_vn),
             std::string::npos);
 
-  EXPECT_NE(read_file(path("state.txt")).find("vector08 default"), std::string::npos);
-  EXPECT_EQ(files(), (std::vector<std::string>{"-bexta.txt", "err.txt", "s.txt", "state.txt"}))
+  EXPECT_NE(program_.state().find("vector08 default"), std::string::npos);
+  EXPECT_EQ(program_.folder().names(), std::vector<std::string>{"-bexta.txt"})
       << "the screen files stay in the private temporary folder";
 }
 
@@ -119,7 +105,7 @@ TEST_F(RunTest, FailedOpenAndFailedSaveLeaveTheProgramUsable) {
   s.dump("unwritable.txt").key("Esc");
   s.command(1, 2).keys("Backspace", 9).type("nodata").key("Enter");
   s.command(1, 3);
-  EXPECT_EQ(run(s, "start.txt"), 0) << read_file(path("err.txt"));
+  EXPECT_EQ(run(s, {"start.txt"}), 0) << program_.errors();
 
   EXPECT_TRUE(shows("open.txt", "Tên File cần mở :"));
   EXPECT_TRUE(shows("open.txt", "start.txt")) << "the dialog starts with the name given";
@@ -144,13 +130,13 @@ TEST_F(RunTest, BadFilesLoadWithoutHarm) {
   s.command(0, 4, 0).key("Esc");
   s.command(0, 3, 0);
   s.command(1, 3);
-  EXPECT_EQ(run(s, "junk"), 0) << read_file(path("err.txt"));
+  EXPECT_EQ(run(s, {"junk"}), 0) << program_.errors();
 }
 
 TEST_F(RunTest, LongFileNameIsRefusedAtStart) {
   const std::string name(70, 'n');
-  EXPECT_EQ(run(Script{}, name), 2);
-  EXPECT_NE(read_file(path("err.txt")).find("longer than 69 characters"), std::string::npos);
+  EXPECT_EQ(run(Script{}, {name}), 2);
+  EXPECT_NE(program_.errors().find("longer than 69 characters"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(path(name.substr(0, 69))));
 }
 

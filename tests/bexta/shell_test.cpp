@@ -1,6 +1,7 @@
 // The screen, the menu tree, the start and the file dialogs.
 #include "base/tcvn3.h"
 #include "fixture.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
@@ -98,17 +99,13 @@ TEST_F(ShellTest, InitBuildsTheMenuTree) {
 
 // bexta_main in-process with a file name; the returned status, or the quit
 // status when the machine time ran out while it was still running.
-int run_main(std::string name) {
-  std::vector<char*> argv = {const_cast<char*>("bexta"), name.data(), nullptr};
-  try {
-    return bexta_main(2, argv.data());
-  } catch (const pc::Quit& q) {
-    return q.status;
-  }
+int run_main(const std::string& name) {
+  support::ProgramRun program(bexta_main);
+  return program.run("wait 900000\n", {name});
 }
 
 TEST_F(ShellTest, StartRefusesAFileNameLongerThanTheBuffer) {
-  const std::string dir = dir_ + "/";
+  const std::string dir = folder_.path().string() + "/";
   const std::string fits = dir + std::string(kFileNameSize - 1 - dir.size(), 'f');
   const std::string too_long = fits + "g";
   const pc::isr timer = pc::getvect(8);

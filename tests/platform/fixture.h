@@ -3,23 +3,18 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
-#include "platform/hosts/headless/headless.h"
-#include "platform/machine/machine.h"
+#include "tests/support/machine.h"
 
 class MachineTest : public ::testing::Test {
  protected:
-  void boot(const std::string& script = "") {
-    std::string error;
-    host_ = pc::HeadlessHost::from_script(script, error);
-    ASSERT_TRUE(host_) << error;
-    pc::reset_machine(host_.get());
-  }
+  void boot(const std::string& script = "") { machine_.start(script); }
   void SetUp() override { boot("wait 100000\n"); }
-  void TearDown() override { pc::machine().host = nullptr; }
 
   pc::Machine& m() { return pc::machine(); }
-  std::unique_ptr<pc::HeadlessHost> host_;
+  pc::HeadlessHost& host() { return machine_.host(); }
+
+ private:
+  support::ScopedMachine machine_;
 };

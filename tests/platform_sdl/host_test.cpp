@@ -13,6 +13,7 @@
 #include "platform/hosts/factories.h"
 #include "platform/machine/machine.h"
 #include "platform/pc.h"
+#include "tests/support/temp_folder.h"
 
 namespace pc {
 namespace {
@@ -212,11 +213,9 @@ TEST_F(SdlHostTest, ClockFollowsRealTimeAndWakesOnInput) {
 }
 
 TEST_F(SdlHostTest, ScreenshotsNeverOverwrite) {
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("sdl-shots-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+  const support::TempFolder dir;
   const auto cwd = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
+  std::filesystem::current_path(dir.path());
   const std::string name = std::filesystem::path(self_exe_path()).filename().string();
   std::ofstream(name + "-0001.png") << "kept";
   set_mode(0x101);
@@ -233,7 +232,6 @@ TEST_F(SdlHostTest, ScreenshotsNeverOverwrite) {
   EXPECT_TRUE(std::filesystem::exists(name + "-0003.png"));
   EXPECT_TRUE(bytes().empty());
   std::filesystem::current_path(cwd);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

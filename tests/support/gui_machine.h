@@ -3,21 +3,18 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
-#include "platform/hosts/headless/headless.h"
-#include "platform/machine/machine.h"
 #include "svga/ms_vbe.h"
 #include "svga/vbe_list.h"
 #include "svga/vbe_svga.h"
+#include "tests/support/machine.h"
 
-// Starts host on script, with the toolkit's globals back at their start values.
-inline void boot_gui(const std::string& script, std::unique_ptr<pc::HeadlessHost>& host) {
-  std::string error;
-  host = pc::HeadlessHost::from_script(script, error);
-  ASSERT_TRUE(host) << error;
-  pc::reset_machine(host.get());
+namespace support {
+
+// Starts the machine on script, with the toolkit's globals back at their start values.
+inline void start_gui(ScopedMachine& machine, const std::string& script) {
+  ASSERT_NO_FATAL_FAILURE(machine.start(script));
   mouse_setup = 1;
   must_show_mouse = 0;
   kel_getmessage = DefaultMessage;
@@ -25,3 +22,5 @@ inline void boot_gui(const std::string& script, std::unique_ptr<pc::HeadlessHost
   initGRAPH(0x101);
   CurrentBank = 0;
 }
+
+}  // namespace support

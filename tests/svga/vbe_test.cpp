@@ -1,5 +1,6 @@
 // Mode set-up, the banked pixel routines, bank clears, retrace and the tick.
 #include "screen.h"
+#include "tests/support/program_run.h"
 
 namespace svga_test {
 namespace {
@@ -14,9 +15,7 @@ class InitGraph : public ::testing::TestWithParam<SetupCase> {};
 
 TEST_P(InitGraph, InstallsRoutinesAndLimits) {
   const SetupCase c = GetParam();
-  std::string err;
-  auto host = pc::HeadlessHost::from_script("wait 1000\n", err);
-  pc::reset_machine(host.get());
+  const support::ScopedMachine machine("wait 1000\n");
   Putpixel = putpixel = nullptr;
   Getpixel = getpixel = nullptr;
   initGRAPH(c.request);
@@ -86,9 +85,10 @@ const FailureCase kFailures[] = {
 TEST(SetupFailures, ExitCodeMessageAndMode) {
   for (const FailureCase& c : kFailures) {
     SCOPED_TRACE(c.name);
-    std::string printed;
-    EXPECT_EQ(run_program(c.body, c.script, &printed), c.status);
-    EXPECT_EQ(printed, c.printed);
+    support::ProgramRun program(c.body);
+    reset_library();
+    EXPECT_EQ(program.run(c.script), c.status);
+    EXPECT_EQ(program.printed(), c.printed);
     EXPECT_EQ(pc::machine().video.mode, c.final_mode);
   }
 }
@@ -263,9 +263,7 @@ TEST_F(Banks, RetraceWaits) {
 int chained = 0;
 
 TEST(Tick, PulsesEntry30AndChains) {
-  std::string err;
-  auto host = pc::HeadlessHost::from_script("wait 1000\n", err);
-  pc::reset_machine(host.get());
+  const support::ScopedMachine machine("wait 1000\n");
   chained = 0;
   oldhandler = [] { ++chained; };
   auto entry30 = [] {

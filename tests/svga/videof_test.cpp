@@ -24,14 +24,14 @@ class Files : public Screen {
       for (int x = x1; x <= x2; ++x) b.push_back(screen[uint32_t(y) * 640 + x]);
     return b;
   }
-  TempDir dir;
+  support::TempFolder dir;
   std::vector<uint8_t> pattern;
 };
 
 TEST_F(Files, SavedSquareComesBackElsewhere) {
   const std::string kel = file("kel.img");
   getbox(0, 0, 400, 400, kel.c_str());
-  const std::vector<uint8_t> saved = read_file(kel);
+  const std::vector<uint8_t> saved = read_bytes(kel);
   EXPECT_EQ(saved.size(), 401u * 401);
   EXPECT_EQ(saved, box(pattern, 0, 0, 400, 400));
   clrscr(9, 0, 4);
@@ -64,7 +64,7 @@ TEST_F(Files, RectangleIsClampedToScreen) {
       EXPECT_FALSE(std::filesystem::exists(name));
       continue;
     }
-    EXPECT_EQ(read_file(name), box(pattern, c.cx1, c.cy1, c.cx2, c.cy2));
+    EXPECT_EQ(read_bytes(name), box(pattern, c.cx1, c.cy1, c.cx2, c.cy2));
     std::fill(vram().begin(), vram().end(), 0);
     putbox(c.x1, c.y1, c.x2, c.y2, name.c_str());
     EXPECT_EQ(box(vram(), c.cx1, c.cy1, c.cx2, c.cy2), box(pattern, c.cx1, c.cy1, c.cx2, c.cy2));
@@ -77,7 +77,7 @@ TEST_F(Files, RowsAcrossBankEndsRoundTrip) {
     SCOPED_TRACE(testing::Message() << "rows " << y1 << "-" << y2);
     const std::string name = file("rows.img");
     getbox(0, int16_t(y1), 639, int16_t(y2), name.c_str());
-    EXPECT_EQ(read_file(name), box(pattern, 0, y1, 639, y2));
+    EXPECT_EQ(read_bytes(name), box(pattern, 0, y1, 639, y2));
     std::fill(vram().begin(), vram().end(), 0);
     putbox(0, int16_t(y1), 639, int16_t(y2), name.c_str());
     std::vector<uint8_t> want(vram().size(), 0);
@@ -147,7 +147,7 @@ TEST_F(Files, StreamForms) {
   EXPECT_EQ(std::fputs("!", f), 1);
   getbox(0, 0, 639, 479, f);
   EXPECT_TRUE(closed(fd));
-  std::vector<uint8_t> bytes = read_file(name);
+  std::vector<uint8_t> bytes = read_bytes(name);
   ASSERT_EQ(bytes.size(), 4u + 307200);
   EXPECT_EQ(bytes[3], '!');
   EXPECT_TRUE(std::equal(pattern.begin(), pattern.begin() + 307200, bytes.begin() + 4));
@@ -205,7 +205,7 @@ TEST_F(Files, BankFileSavesAndRestoresWholeScreen) {
   {
     VIDEOF v(file("videof.img").c_str());
     v.videof(0);  // the default code: banks
-    const std::vector<uint8_t> saved = read_file(file("videof.img"));
+    const std::vector<uint8_t> saved = read_bytes(file("videof.img"));
     ASSERT_EQ(saved.size(), 5u * 65536);
     EXPECT_TRUE(std::equal(saved.begin(), saved.end(), pattern.begin()));
     clrscr(3, 0, 9);
@@ -218,7 +218,7 @@ TEST_F(Files, BankFileSavesAndRestoresWholeScreen) {
 TEST_F(Files, BankFileCoversFullWidthRowsOfTheRegion) {
   VIDEOF v(300, 100, 310, 110, file("part.img").c_str());  // banks 0 and 1
   v.videof(1);
-  EXPECT_EQ(read_file(file("part.img")).size(), 2u * 65536);
+  EXPECT_EQ(read_bytes(file("part.img")).size(), 2u * 65536);
   std::fill(vram().begin(), vram().end(), 0);
   v.videof(-9);
   EXPECT_TRUE(std::equal(pattern.begin(), pattern.begin() + 2 * 65536, vram().begin()));

@@ -5,12 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/hosts/headless/headless.h"
-#include "platform/machine/machine.h"
+#include "tests/support/machine.h"
 #include "tests/support/text_screen.h"
 #include "textui/vd_ega.h"
 
@@ -19,17 +17,11 @@ class TextTest : public TextScreenTest {
   // Machine time long enough for any widget test; a widget left waiting
   // ends in pc::Quit once it is over.
   void boot(const std::string& script = "wait 600000\n") {
-    std::string error;
-    host_ = pc::HeadlessHost::from_script(script, error);
-    ASSERT_TRUE(host_) << error;
-    pc::reset_machine(host_.get());
+    machine_.start(script);
     stop_driving();
   }
   void SetUp() override { boot(); }
-  void TearDown() override {
-    stop_driving();
-    pc::machine().host = nullptr;
-  }
+  void TearDown() override { stop_driving(); }
 
   // The cells as they are now.
   using TextScreenTest::attr;
@@ -50,5 +42,5 @@ class TextTest : public TextScreenTest {
   }
 
  private:
-  std::unique_ptr<pc::HeadlessHost> host_;
+  support::ScopedMachine machine_;
 };

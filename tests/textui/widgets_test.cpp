@@ -1,19 +1,17 @@
 // Rectangles, saved regions, bars, boxed captions and the message box.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "base/tcvn3.h"
 #include "fixture.h"
+#include "tests/support/files.h"
 
 namespace {
 
 using WidgetTest = TextTest;
 
 std::string file_bytes(const char* name) {
-  std::ifstream in(pc::temp_path(name), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return support::read_file(pc::temp_path(name));
 }
 bool file_exists(const char* name) {
   return std::filesystem::exists(pc::temp_path(name));

@@ -350,7 +350,7 @@ class Catch : public Beam {
 
   size_t beeps_of(unsigned hz) const {
     size_t n = 0;
-    for (const auto& e : host_->speaker_log()) n += e.second == hz;
+    for (const auto& e : host().speaker_log()) n += e.second == hz;
     return n;
   }
 };
@@ -361,8 +361,8 @@ TEST_F(Catch, MiddleLineCatchesSoundsAndWritesTheRow) {
   EXPECT_EQ(MT_current, 3);
   EXPECT_EQ(current, 3);
   EXPECT_EQ(beeps_of(400), 1u);
-  ASSERT_FALSE(host_->speaker_log().empty());
-  EXPECT_EQ(host_->speaker_log().back().second, 0u);
+  ASSERT_FALSE(host().speaker_log().empty());
+  EXPECT_EQ(host().speaker_log().back().second, 0u);
   EXPECT_EQ(at(11, 352 + 20 * 3), 194 ^ 224);  // the row's highlight
   EXPECT_EQ(at(35, 352 + 20 * 4), 194);
 }

@@ -1,18 +1,15 @@
 // The whole program under the headless host: start-up, the main loop and every way out.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 
 #include "platform/pc.h"
 #include "radar.h"
 #include "skip_splash.h"
+#include "tests/support/program_run.h"
 #include "veko/veko.h"
 
 namespace radar_test {
@@ -21,22 +18,12 @@ namespace {
 class Program : public ::testing::Test {
  protected:
   // Runs veko_main with the script after the splash has been skipped; returns its status, or
-  // the Quit status that ended it.
+  // 124 when the script ran out first.
   int run(const std::string& script) {
-    std::string err;
-    host_ = pc::HeadlessHost::from_script(kSkipSplash + numbered_dumps(script), err);
-    EXPECT_TRUE(host_) << err;
-    pc::reset_machine(host_.get());
     CurrentBank = 0;
     Setviewport(0, 0, 639, 479);
     reset_radar();
-    char name[] = "veko";
-    char* argv[] = {name, nullptr};
-    try {
-      return veko_main(1, argv);
-    } catch (const pc::Quit& q) {
-      return 1000 + q.status;
-    }
+    return program_.run(kSkipSplash + numbered_dumps(script));
   }
 
   static void expect_restored() {
@@ -46,23 +33,17 @@ class Program : public ::testing::Test {
 
   size_t beeps_of(unsigned hz) const {
     size_t n = 0;
-    for (const auto& e : host_->speaker_log()) n += e.second == hz;
+    for (const auto& e : program_.host().speaker_log()) n += e.second == hz;
     return n;
   }
 
   // A bare "dump" line of the script dumps the screen into the next numbered file of the
-  // test's directory.
+  // program's folder.
   std::string numbered_dumps(const std::string& script) {
     std::istringstream in(script);
     std::string out;
     for (std::string line; std::getline(in, line);) {
-      if (line == "dump") {
-        if (dir_.empty()) {
-          char pattern[] = "/tmp/veko-dump-XXXXXX";
-          dir_ = mkdtemp(pattern);
-        }
-        line.append(" ").append((dir_ / std::to_string(dumps_++)).string());
-      }
+      if (line == "dump") line.append(" ").append(std::to_string(dumps_++));
       out.append(line).append("\n");
     }
     return out;
@@ -70,8 +51,7 @@ class Program : public ::testing::Test {
 
   // Puts dump i on the screen of a mode-101h machine, where the screen helpers read it.
   void show(int i) {
-    std::ifstream in(dir_ / std::to_string(i), std::ios::binary);
-    const std::vector<uint8_t> d{std::istreambuf_iterator<char>(in), {}};
+    const std::vector<uint8_t> d = program_.bytes(std::to_string(i));
     ASSERT_EQ(d.size(), 640u * 480u) << "dump " << i;
     if (pc::machine().video.mode != 0x101) initGRAPH(0x101);
     std::copy(d.begin(), d.end(), vram().begin());
@@ -89,12 +69,7 @@ class Program : public ::testing::Test {
     return w;
   }
 
-  void TearDown() override {
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
-  }
-
-  std::unique_ptr<pc::HeadlessHost> host_;
-  std::filesystem::path dir_;
+  support::ProgramRun program_{veko_main};
   int dumps_ = 0;
   int shown_ = 0;  // dumps before this one belong to earlier runs
 };
@@ -105,11 +80,11 @@ TEST_F(Program, EveryWayOutRestoresVectorAndMode) {
     int status;
   };
   const Case cases[] = {
-      {"wait 2500\nkey Esc\nwait 100\n", 0},         // Escape
-      {"wait 2500\nkey t\nwait 100\n", 0},           // command 1
-      {"wait 2500\nkey T\nwait 100\n", 0},           // command 1
-      {"wait 2500\nkey z\nwait 500\n", 1000 + 124},  // a key that means nothing: still running
-      {"wait 300\n", 1000 + 124},                    // ended during the scroll-in
+      {"wait 2500\nkey Esc\nwait 100\n", 0},  // Escape
+      {"wait 2500\nkey t\nwait 100\n", 0},    // command 1
+      {"wait 2500\nkey T\nwait 100\n", 0},    // command 1
+      {"wait 2500\nkey z\nwait 500\n", 124},  // a key that means nothing: still running
+      {"wait 300\n", 124},                    // ended during the scroll-in
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -431,7 +406,7 @@ TEST_F(Program, CatchWritesTheRowMovesTheHighlightAndSounds) {
   EXPECT_NEAR(turn(std::stod(last.p), 360.0 - t.p), 0.0, 3.0);
 
   // Every catch sounds 400 Hz until the row and the marks are written.
-  const auto& log = host_->speaker_log();
+  const auto& log = program_.host().speaker_log();
   size_t beeps = 0;
   for (size_t i = 0; i < log.size(); ++i) {
     if (log[i].second != 400) continue;

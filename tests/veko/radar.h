@@ -6,14 +6,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/hosts/headless/headless.h"
-#include "platform/machine/machine.h"
 #include "svga/font.h"
 #include "svga/vbe_svga.h"
+#include "tests/support/machine.h"
 #include "veko/object.h"
 #include "veko/struct.h"
 
@@ -128,10 +126,7 @@ inline void reset_radar() {
 class Radar : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string err;
-    host_ = pc::HeadlessHost::from_script("wait 6000000\n", err);
-    ASSERT_TRUE(host_) << err;
-    pc::reset_machine(host_.get());
+    ASSERT_NO_FATAL_FAILURE(machine_.start("wait 6000000\n"));
     CurrentBank = 0;
     Setviewport(0, 0, 639, 479);
     initGRAPH(0x101);
@@ -149,9 +144,10 @@ class Radar : public ::testing::Test {
     t.s = 1;
   }
 
-  std::unique_ptr<pc::HeadlessHost> host_;
+  pc::HeadlessHost& host() const { return machine_.host(); }
 
  private:
+  support::ScopedMachine machine_;
   static POINT still(int16_t X, int16_t Y, int16_t) {
     POINT p;
     p.moveto(X, Y);

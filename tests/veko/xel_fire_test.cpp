@@ -1,10 +1,10 @@
 // Pictures, XEL files and the fire.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "radar.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 #include "veko/fire.h"
 #include "veko/xel.h"
 
@@ -15,21 +15,13 @@ class Xel : public Radar {
  protected:
   void SetUp() override {
     Radar::SetUp();
-    char pattern[] = "/tmp/veko-xel-XXXXXX";
-    dir_ = mkdtemp(pattern);
     barcolor(0, 0, 639, 479, 3, 0);
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::string file(const char* name) const { return (dir_ / name).string(); }
+  std::string file(const char* name) const { return dir_.file(name); }
   void write(const char* name, const std::vector<uint8_t>& bytes) const {
-    std::ofstream(file(name), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    support::write_file(file(name), bytes);
   }
-  std::string read(const char* name) const {
-    std::ifstream in(file(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string read(const char* name) const { return support::read_file(file(name)); }
 
   static size_t changed() {
     size_t n = 0;
@@ -37,7 +29,7 @@ class Xel : public Radar {
     return n;
   }
 
-  std::filesystem::path dir_;
+  support::TempFolder dir_;
 };
 
 TEST_F(Xel, FirstPixelIsTheTransparentColour) {

@@ -2,25 +2,22 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/hosts/headless/headless.h"
-#include "platform/machine/machine.h"
 #include "svga/font.h"
 #include "svga/ms_vbe.h"
 #include "svga/vbe_list.h"
 #include "svga/vbe_pop.h"
 #include "svga/vbe_svga.h"
+#include "tests/support/files.h"
 #include "tests/support/gui_machine.h"
+#include "tests/support/temp_folder.h"
 
 namespace dialogs_test {
 
@@ -73,19 +70,13 @@ inline Screen region(const Screen& s, int x, int y, int X, int Y) {
   return r;
 }
 
-inline std::string read_file(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), {}};
-}
+using support::read_file;
 
-// The files in the private temporary directory of the screen files.
-inline std::vector<std::string> temp_files() {
-  std::vector<std::string> names;
-  const fs::path dir = fs::path(pc::temp_path("x")).parent_path();
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(dir, ec))
-    names.push_back(e.path().filename().string());
-  return names;
+// A dumped screen.
+inline Screen read_screen(const std::string& path) {
+  const std::string s = read_file(path);
+  EXPECT_EQ(s.size(), 640u * 480u) << path;
+  return {s.begin(), s.end()};
 }
 
 // Script lines: each key after a pause, so that keys discarded after a scroll are not lost.
@@ -99,38 +90,29 @@ class DialogTest : public ::testing::Test {
  protected:
   // The script runs from time 0; a long wait at its end keeps the machine alive.
   void boot(const std::string& script) {
-    boot_gui(script + "wait 600000\n", host_);
+    support::start_gui(machine_, script + "wait 600000\n");
     if (HasFatalFailure()) return;
     Setviewport(0, 0, 639, 479);
   }
-  void SetUp() override {
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    dir_ = fs::temp_directory_path() / ("veko_dialogs_" + std::to_string(getpid()) + "_" + name);
-    fs::create_directories(dir_);
-  }
   void TearDown() override {
-    if (pc::machine().host) {
-      EXPECT_TRUE(temp_files().empty()) << "left behind: " << temp_files().front();
+    if (machine_) {
+      const std::vector<std::string> left = support::platform_temp_files();
+      EXPECT_TRUE(left.empty()) << "left behind: " << left.front();
     }
-    pc::machine().host = nullptr;
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   // A script line that dumps the screen to a file of this test.
   std::string dump(const std::string& name) const {
     return "dump " + (dir_ / name).string() + "\n";
   }
-  Screen dumped(const std::string& name) const {
-    const std::string s = read_file(dir_ / name);
-    EXPECT_EQ(s.size(), 640u * 480u) << name;
-    return {s.begin(), s.end()};
-  }
+  Screen dumped(const std::string& name) const { return read_screen(dir_ / name); }
+  pc::HeadlessHost& host() const { return machine_.host(); }
 
-  fs::path dir_;
-  std::unique_ptr<pc::HeadlessHost> host_;
+  support::TempFolder folder_;
+  const fs::path& dir_ = folder_.path();
+
+ private:
+  support::ScopedMachine machine_;
 };
 
 }  // namespace dialogs_test

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "tests/support/program_run.h"
 #include "tests/veko/skip_splash.h"
 #include "veko/veko_0.h"
 
@@ -46,26 +47,21 @@ constexpr Box kSame{640, 480, -1, -1};
 
 class Run : public DialogTest {
  protected:
-  // Runs veko in the test's directory; returns the state file's text.
+  // Runs veko in a folder of its own; returns the state file's text.
   std::string veko(const std::string& script, const std::string& arg = "") {
-    std::ofstream(dir_ / "script") << script;
-    fs::create_directories(dir_ / "tmp");
-    const std::string cmd = "cd " + dir_.string() + " && TMPDIR=" + (dir_ / "tmp").string() + " " +
-                            VEKO_EXE + " --host=headless --script=script --state=state " + arg +
-                            " >/dev/null 2>&1";
-    std::system(cmd.c_str());  // the state file tells how it ended
+    program_.run(script, arg.empty() ? std::vector<std::string>{} : std::vector{arg});
     // No screen file is left behind, in the current directory or in the temporary one.
-    for (const auto& e : fs::directory_iterator(dir_)) {
-      const std::string n = e.path().filename().string();
-      EXPECT_TRUE(n == "script" || n == "state" || n == "tmp" || n.rfind("d_", 0) == 0 ||
-                  n.rfind("p_", 0) == 0)
-          << "left behind: " << n;
+    for (const std::string& n : program_.folder().names()) {
+      EXPECT_TRUE(n.rfind("d_", 0) == 0 || n.rfind("p_", 0) == 0) << "left behind: " << n;
     }
-    EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
-    return read_file(dir_ / "state");
+    EXPECT_TRUE(program_.left_in_temp().empty());
+    return program_.state();
   }
-  std::string dump(const std::string& name) const { return DialogTest::dump("d_" + name); }
-  Screen dumped(const std::string& name) const { return DialogTest::dumped("d_" + name); }
+  std::string dump(const std::string& name) const { return "dump d_" + name + "\n"; }
+  Screen dumped(const std::string& name) const { return read_screen(file("d_" + name)); }
+  std::string file(const std::string& name) const { return program_.file(name); }
+
+  support::ProgramRun program_{VEKO_EXE};
 };
 
 // ---- Splash ----
@@ -79,10 +75,9 @@ TEST_F(Run, SplashShowsThePictureNamedOnTheCommandLine) {
   std::string picture(size_t(kSplashBytes), '\0');
   for (size_t i = 0; i < picture.size(); ++i)
     picture[i] = char((i % 640 / 4 + i / 640) % 100 + 101);
-  std::ofstream(dir_ / "p_picture.raw", std::ios::binary) << picture;
+  support::write_file(file("p_picture.raw"), picture);
   const std::string state =
-      veko("wait 30\n" + dump("first") + "palette " + (dir_ / "p_pal").string() + "\nquit\n",
-           "p_picture.raw");
+      veko("wait 30\n" + dump("first") + "palette p_pal\nquit\n", "p_picture.raw");
   EXPECT_NE(state.find("status 0"), std::string::npos) << state;
   const Screen first = dumped("first");
   for (int y = 0; y < 480; ++y)
@@ -91,13 +86,13 @@ TEST_F(Run, SplashShowsThePictureNamedOnTheCommandLine) {
         ASSERT_EQ(first[size_t(y) * 640 + x], uint8_t(picture[size_t(y) * 640 + x]))
             << x << "," << y;
       }
-  EXPECT_EQ(read_file(dir_ / "p_pal"), std::string(reinterpret_cast<const char*>(KEL_PAL), 768));
+  EXPECT_EQ(program_.read("p_pal"), std::string(reinterpret_cast<const char*>(KEL_PAL), 768));
 }
 
 TEST_F(Run, SplashWithoutArgumentShowsThePictureAtTheEndOfTheProgram) {
-  const std::string cmd = std::string(SPLASHGEN_EXE) + " " + (dir_ / "p_own.raw").string();
+  const std::string cmd = std::string(SPLASHGEN_EXE) + " " + file("p_own.raw");
   ASSERT_EQ(std::system(cmd.c_str()), 0);
-  const std::string own = read_file(dir_ / "p_own.raw");
+  const std::string own = program_.read("p_own.raw");
   ASSERT_EQ(own.size(), size_t(kSplashBytes));
   veko("wait 30\n" + dump("first") + "quit\n");
   const Screen first = dumped("first");

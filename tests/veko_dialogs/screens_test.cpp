@@ -157,14 +157,14 @@ class Splash : public DialogTest {
 
   size_t frames_of_first_flight() const {
     size_t n = 0;
-    for (const auto& e : host_->speaker_log()) {
+    for (const auto& e : host().speaker_log()) {
       if (e.second == 0) break;
       ++n;
     }
     return n;
   }
   uint64_t first_silence_us() const {
-    for (const auto& e : host_->speaker_log())
+    for (const auto& e : host().speaker_log())
       if (e.second == 0) return e.first;
     return 0;
   }
@@ -227,7 +227,7 @@ TEST_F(Splash, PlaysAtAWatchablePaceAndEndsClean) {
   pattern();
   FireStatus = 0;
   LoadXEL(nullptr);
-  const auto& log = host_->speaker_log();
+  const auto& log = host().speaker_log();
   ASSERT_FALSE(log.empty());
   const uint64_t end = pc::clock_us();
   const uint64_t flown = first_silence_us();  // end of the first flight

@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/hosts/headless/headless.h"
-#include "platform/machine/machine.h"
 #include "svga/ms_vbe.h"
 #include "svga/vbe_list.h"
 #include "svga/vbe_svga.h"
+#include "tests/support/machine.h"
 #include "veko/struct.h"
 #include "veko/veko_1.h"
 
@@ -23,10 +21,7 @@ class CommandBar : public ::testing::Test {
 
  protected:
   void boot(const std::string& script) {
-    std::string error;
-    host_ = pc::HeadlessHost::from_script(script, error);
-    ASSERT_TRUE(host_) << error;
-    pc::reset_machine(host_.get());
+    ASSERT_NO_FATAL_FAILURE(machine_.start(script));
     mouse_setup = 1;
     must_show_mouse = 0;
     initGRAPH(0x101);
@@ -39,7 +34,6 @@ class CommandBar : public ::testing::Test {
     Sysmenu(SYSmenu, 0, 19);
   }
   void SetUp() override { boot("wait 100000\n"); }
-  void TearDown() override { pc::machine().host = nullptr; }
 
   static uint8_t px(int x, int y) { return pc::machine().video.vram[size_t(y) * 640 + x]; }
   // The focus mark's top-left dot of item i.
@@ -48,7 +42,7 @@ class CommandBar : public ::testing::Test {
     for (unsigned char c : bytes) pc::machine().press_key(c, 0);
   }
 
-  std::unique_ptr<pc::HeadlessHost> host_;
+  support::ScopedMachine machine_;
 };
 
 TEST_F(CommandBar, LaysOutNineteenButtonsWithTheFirstHighlighted) {
@@ -144,7 +138,7 @@ std::vector<KeyCase> key_table() {
 INSTANTIATE_TEST_SUITE_P(Table, Keys, ::testing::ValuesIn(key_table()));
 
 TEST_F(CommandBar, ArrowKeyIsAZeroByteThenItsScanCode) {
-  pc::machine().press_extended(72);
+  pc::machine().press_extended(pc::scan::kUp);
   EXPECT_EQ(KEYPRESS(char(pc::getch()), SYSmenu), -1);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(KEYPRESS(char(pc::getch()), SYSmenu), -1);

@@ -1,74 +1,52 @@
 // The command bar inside the running program: the main loop hands its keys to the bar, and
 // Enter on the two limit fields edits them in place.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "platform/hosts/headless/headless.h"
-#include "platform/machine/machine.h"
 #include "svga/vbe_list.h"
 #include "svga/vbe_svga.h"
+#include "tests/support/machine.h"
+#include "tests/support/program_run.h"
 #include "tests/veko/skip_splash.h"
 #include "veko/struct.h"
 #include "veko/veko_1.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), {}};
-}
-
 TEST(VekoRun, EnterOnTheLimitFieldsEditsThemAndTheBarKeepsItsLook) {
-  const fs::path dir = fs::temp_directory_path() / ("veko_ui_" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  const fs::path script = dir / "script.txt", dump = dir / "screen.bin", state = dir / "state.txt";
-  std::ofstream(script) << kSkipSplash
-                        << "wait 2000\n"
-                           "key ShiftTab ShiftTab ShiftTab ShiftTab ShiftTab\n"
-                           "wait 200\n"
-                           "key Enter\n"
-                           "wait 200\n"
-                           "key Backspace Backspace Backspace 3 0 Enter\n"
-                           "wait 300\n"
-                           "key Space\n"
-                           "wait 300\n"
-                           "key Tab Tab\n"
-                           "wait 200\n"
-                           "key Enter\n"
-                           "wait 200\n"
-                           "key Backspace Backspace Backspace 9 0 Enter\n"
-                           "wait 300\n"
-                           "key Space\n"
-                           "wait 1000\n"
-                           "dump " +
-                               dump.string() +
-                               "\n"
-                               "key Esc\n"
-                               "wait 500\n";
-  const std::string cmd = std::string(VEKO_EXE) + " --host=headless --script=" + script.string() +
-                          " --state=" + state.string() + " >/dev/null 2>&1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
-  const std::string shown = read_file(dump);
+  support::ProgramRun veko(VEKO_EXE);
+  const std::string script = std::string(kSkipSplash) +
+                             "wait 2000\n"
+                             "key ShiftTab ShiftTab ShiftTab ShiftTab ShiftTab\n"
+                             "wait 200\n"
+                             "key Enter\n"
+                             "wait 200\n"
+                             "key Backspace Backspace Backspace 3 0 Enter\n"
+                             "wait 300\n"
+                             "key Space\n"
+                             "wait 300\n"
+                             "key Tab Tab\n"
+                             "wait 200\n"
+                             "key Enter\n"
+                             "wait 200\n"
+                             "key Backspace Backspace Backspace 9 0 Enter\n"
+                             "wait 300\n"
+                             "key Space\n"
+                             "wait 1000\n"
+                             "dump screen.bin\n"
+                             "key Esc\n"
+                             "wait 500\n";
+  ASSERT_EQ(veko.run(script), 0);
+  const std::string shown = veko.read("screen.bin");
   ASSERT_EQ(shown.size(), 640u * 480u);
-  const std::string end = read_file(state);
+  const std::string& end = veko.state();
   EXPECT_NE(end.find("status 0"), std::string::npos) << end;
   EXPECT_NE(end.find("vector1C default"), std::string::npos) << end;
 
   // The same bar drawn here: items 0 to 5 had the highlight on the way, item 5 holds 30 and
   // item 3 holds 90 and keeps the highlight.
-  std::string error;
-  auto host = pc::HeadlessHost::from_script("wait 1000\n", error);
-  pc::reset_machine(host.get());
+  const support::ScopedMachine machine("wait 1000\n");
   initGRAPH(0x101);
   CurrentBank = 0;
   MENU bar[20];
@@ -86,8 +64,6 @@ TEST(VekoRun, EnterOnTheLimitFieldsEditsThemAndTheBarKeepsItsLook) {
         ASSERT_EQ(uint8_t(shown[size_t(y) * 640 + x]),
                   pc::machine().video.vram[size_t(y) * 640 + x])
             << "item " << i << " at " << x << "," << y;
-  pc::machine().host = nullptr;
-  fs::remove_all(dir);
 }
 
 }  // namespace

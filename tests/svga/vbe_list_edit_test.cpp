@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/tcvn3.h"
-#include "fixture.h"
+#include "gui_fixture.h"
 
 namespace {
 

@@ -1,26 +1,31 @@
 // The test program run whole under the headless host, in a scratch directory.
-#include <array>
+#include <gtest/gtest.h>
 
-#include "screen.h"
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "svga/vbe_svga.h"
+#include "tests/support/program_run.h"
 
 int pixen_main(int argc, char** argv);
 
-namespace svga_test {
+namespace pixen_test {
 namespace {
 
 class Pixen : public ::testing::Test {
  protected:
-  void SetUp() override {
-    home = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
+  // The whole program with the library's bank and viewport as a program finds them.
+  int run(const std::string& script) {
+    CurrentBank = 0;
+    Setviewport(0, 0, 639, 479);
+    return program_.run(script);
   }
-  void TearDown() override { std::filesystem::current_path(home); }
-
   // Three keys 100 ms apart with a dump before each, one during the pan
   // (display start near (300, 300)), then the palette 1.5 s into the fade.
   int run() {
-    return run_program(
-        pixen_main,
+    return run(
         "wait 50\ndump d1\nwait 50\nkey a\nwait 100\ndump d2\nkey b\nwait 100\n"
         "dump d3\nkey c\nwait 1502\ndump pan\nwait 10000\npalette fade\nwait 30000\n");
   }
@@ -28,8 +33,11 @@ class Pixen : public ::testing::Test {
     return std::vector<uint8_t>(d.begin() + y1 * 640, d.begin() + (y2 + 1) * 640);
   }
 
-  TempDir dir;
-  std::filesystem::path home;
+  std::vector<uint8_t> read_file(const std::string& name) const { return program_.bytes(name); }
+  std::string file(const std::string& name) const { return program_.file(name); }
+  static std::vector<uint8_t>& vram() { return pc::machine().video.vram; }
+
+  support::ProgramRun program_{pixen_main};
 };
 
 TEST_F(Pixen, RunsItsSequence) {
@@ -88,29 +96,29 @@ TEST_F(Pixen, RunsItsSequence) {
 }
 
 TEST_F(Pixen, RunsOnWhenBoxFileCannotBeCreated) {
-  std::filesystem::create_directory("kel.img");
+  std::filesystem::create_directory(file("kel.img"));
   ASSERT_EQ(run(), 0);
   EXPECT_EQ(read_file("d3"), read_file("d2"));  // nothing restored
-  EXPECT_TRUE(std::filesystem::is_directory("kel.img"));
+  EXPECT_TRUE(std::filesystem::is_directory(file("kel.img")));
 }
 
 TEST_F(Pixen, KeyDuringFadeStopsItAndRestoresMode) {
   // The pan takes 10 s after the third key and the fade about 2.2 s more; a
   // key 0.6 s into the fade ends the program before the next palette dump.
-  const int status = run_program(pixen_main,
-                                 "wait 10\nkey a\nwait 10\nkey b\nwait 10\nkey c\nwait 10600\n"
-                                 "key x\nwait 1000\npalette later\nwait 60000\n");
+  const int status =
+      run("wait 10\nkey a\nwait 10\nkey b\nwait 10\nkey c\nwait 10600\n"
+          "key x\nwait 1000\npalette later\nwait 60000\n");
   EXPECT_EQ(status, 0);
   EXPECT_EQ(pc::machine().video.mode, 3);
   ASSERT_EQ(pc::machine().keyboard.bytes.size(), 1u);  // the key stays unread
   EXPECT_EQ(pc::machine().keyboard.bytes.front().value, 'x');
-  EXPECT_FALSE(std::filesystem::exists("later"));
+  EXPECT_FALSE(std::filesystem::exists(file("later")));
 }
 
 TEST_F(Pixen, EndOfInputRestoresMode) {
-  EXPECT_EQ(run_program(pixen_main, "wait 10\nkey a\nwait 10\n"), 124);
+  EXPECT_EQ(run("wait 10\nkey a\nwait 10\n"), 124);
   EXPECT_EQ(pc::machine().video.mode, 3);
 }
 
 }  // namespace
-}  // namespace svga_test
+}  // namespace pixen_test

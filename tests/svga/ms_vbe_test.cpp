@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "fixture.h"
+#include "gui_fixture.h"
 
 namespace {
 

@@ -4,12 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/hosts/headless/headless.h"
-#include "platform/machine/machine.h"
 #include "svga/ms_vbe.h"
 #include "svga/vbe_list.h"
 #include "svga/vbe_svga.h"
@@ -24,9 +21,8 @@ class GuiTest : public ::testing::Test {
   }
 
  protected:
-  void boot(const std::string& script = "wait 100000\n") { boot_gui(script, host_); }
+  void boot(const std::string& script = "wait 100000\n") { support::start_gui(machine_, script); }
   void SetUp() override { boot(); }
-  void TearDown() override { pc::machine().host = nullptr; }
 
   // Every pixel gets a value that depends on its place.
   static void pattern() {
@@ -42,5 +38,5 @@ class GuiTest : public ::testing::Test {
   }
   static void ext(uint8_t scan) { pc::machine().press_extended(scan); }
 
-  std::unique_ptr<pc::HeadlessHost> host_;
+  support::ScopedMachine machine_;
 };

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/list_veko.h"
-#include "fixture.h"
+#include "gui_fixture.h"
 #include "svga/font.h"
 
 namespace {
