@@ -228,17 +228,18 @@ std::optional<Format> format_named(std::string_view name) {
 
 enum class DataFile { missing, empty, records, foreign, unreadable };
 
-// What is at `path`, by its first byte, without loading it.
+// What is at `path`, by its first byte, without blocking on a FIFO or device.
 DataFile probe(const std::string& path) {
-  std::error_code ec;
-  const auto st = std::filesystem::status(path, ec);
-  if (st.type() == std::filesystem::file_type::not_found) return DataFile::missing;
-  if (st.type() != std::filesystem::file_type::regular) return DataFile::foreign;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return DataFile::unreadable;
-  const int c = std::fgetc(f);
-  std::fclose(f);
-  return c == EOF ? DataFile::empty : c == 'H' ? DataFile::records : DataFile::foreign;
+  std::string bytes;
+  switch (pc::read_regular_file(path, bytes)) {
+    case pc::ReadResult::missing:
+      return DataFile::missing;
+    case pc::ReadResult::refused:
+      return DataFile::unreadable;
+    case pc::ReadResult::ok:
+      break;
+  }
+  return bytes.empty() ? DataFile::empty : bytes[0] == 'H' ? DataFile::records : DataFile::foreign;
 }
 
 // The whole input; "-" is standard input.
@@ -266,7 +267,7 @@ struct Records {
 // Checks that `file` is a data file or nothing yet; the message when not.
 std::optional<std::string> unusable(const std::string& file, DataFile state) {
   if (state == DataFile::foreign) return file + ": not a bexta data file";
-  if (state == DataFile::unreadable) return "cannot read " + file;
+  if (state == DataFile::unreadable) return "cannot read " + file + " as a data file";
   return std::nullopt;
 }
 
