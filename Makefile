@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = cmake g++ make pkg-config libsdl2-dev libpng-dev libncurses-dev \
            libgtest-dev libgmock-dev libbenchmark-dev unifont \
-           libutf8proc-dev nlohmann-json3-dev libgif-dev
+           libutf8proc-dev nlohmann-json3-dev libgif-dev python3-vobject
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: deps build run test bench clean
