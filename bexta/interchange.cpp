@@ -152,6 +152,7 @@ std::vector<Entry> entries_of(bx::LIST* data) {
   std::vector<Entry> out;
   bx::headLIST(&data);
   if (!data) return out;
+  out.reserve(size_t(count_records(data) - 1));
   for (bx::LIST* r = data->next; r; r = r->next)
     out.push_back({tcvn3::to_utf8(r->str, font_unicode), tcvn3::to_utf8(r->name, font_unicode),
                    tcvn3::to_utf8(r->U, font_unicode), uint8_t(r->key[0]), uint8_t(r->key[1]),

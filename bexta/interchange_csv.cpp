@@ -48,30 +48,28 @@ std::vector<Row> split_rows(std::string_view s) {
   std::vector<Row> rows;
   size_t i = s.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   int32_t line = 1;
-  const auto where = [&] { return "line " + std::to_string(line) + ": "; };
+  const auto where = [](int32_t n) { return "line " + std::to_string(n) + ": "; };
   while (i < s.size()) {
     Row row;
     if (!is_line_end(s[i])) {
       for (;;) {
         std::string field;
         if (s[i] == '"') {
-          const std::string start = where();
-          for (++i;; ++i) {
-            if (i >= s.size()) throw FormatError(start + "a quoted field does not end");
-            if (s[i] == '"') {
-              if (i + 1 < s.size() && s[i + 1] == '"') {
-                ++i;
-              } else {
-                ++i;
-                break;
-              }
-            } else if (s[i] == '\n') {
-              ++line;
-            }
-            field += s[i];
+          const int32_t start = line;
+          for (++i;;) {
+            const size_t quote = s.find('"', i);
+            if (quote == std::string_view::npos)
+              throw FormatError(where(start) + "a quoted field does not end");
+            const std::string_view run = s.substr(i, quote - i);
+            line += int32_t(std::count(run.begin(), run.end(), '\n'));
+            field += run;
+            i = quote + 1;
+            if (i >= s.size() || s[i] != '"') break;
+            field += '"';  // a doubled quote
+            ++i;
           }
           if (i < s.size() && s[i] != ',' && !is_line_end(s[i]))
-            throw FormatError(where() + "text after the closing quote of a field");
+            throw FormatError(where(line) + "text after the closing quote of a field");
         } else {
           const size_t from = i;
           while (i < s.size() && s[i] != ',' && !is_line_end(s[i])) ++i;

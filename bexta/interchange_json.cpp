@@ -122,6 +122,9 @@ std::string write_json(const std::vector<Entry>& entries) {
   std::string* texts[] = {&o["name"].get_ref<std::string&>(), &o["address"].get_ref<std::string&>(),
                           &o["notes"].get_ref<std::string&>()};
   std::string out = "[\n";
+  size_t size = out.size();
+  for (const Entry& e : entries) size += e.name.size() + e.address.size() + e.notes.size() + 96;
+  out.reserve(size);
   for (const Entry& e : entries) {
     *texts[0] = e.name;
     *texts[1] = e.address;

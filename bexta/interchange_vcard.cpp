@@ -1,4 +1,5 @@
 // vCard: written as 3.0 (RFC 2426); read as 2.1, 3.0 and 4.0 (RFC 6350).
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -80,17 +81,19 @@ std::vector<std::string_view> split_raw(std::string_view v, char sep) {
 }
 
 std::string unescaped(std::string_view v) {
-  if (v.find('\\') == std::string_view::npos) return std::string(v);
   std::string out;
-  for (size_t i = 0; i < v.size(); ++i) {
-    if (v[i] == '\\' && i + 1 < v.size()) {
-      ++i;
-      out += v[i] == 'n' || v[i] == 'N' ? '\n' : v[i];
-    } else {
-      out += v[i];
+  out.reserve(v.size());
+  for (size_t at = 0;;) {
+    const size_t slash = v.find('\\', at);
+    if (slash == std::string_view::npos || slash + 1 == v.size()) {
+      out += v.substr(at);
+      return out;
     }
+    out += v.substr(at, slash - at);
+    const char c = v[slash + 1];
+    out += c == 'n' || c == 'N' ? '\n' : c;
+    at = slash + 2;
   }
-  return out;
 }
 
 // The values of a structured property joined by `glue`, empty ones left out;
@@ -148,18 +151,21 @@ size_t value_colon(std::string_view line) {
   return std::string_view::npos;
 }
 
+bool quoted_printable_param(std::string_view param) {
+  return equal_nocase(param, "QUOTED-PRINTABLE") ||
+         equal_nocase(param, "ENCODING=QUOTED-PRINTABLE");
+}
+
 bool is_quoted_printable(std::string_view line) {
   const size_t colon = value_colon(line);
   if (colon == std::string_view::npos) return false;
-  for (std::string_view p : split_raw(line.substr(0, colon), ';'))
-    if (equal_nocase(p, "QUOTED-PRINTABLE") || equal_nocase(p, "ENCODING=QUOTED-PRINTABLE"))
-      return true;
-  return false;
+  const std::vector<std::string_view> params = split_raw(line.substr(0, colon), ';');
+  return std::any_of(params.begin() + 1, params.end(), quoted_printable_param);
 }
 
-Property parse(std::string_view line) {
+// A line with its colon at `colon`.
+Property parse(std::string_view line, size_t colon) {
   Property p;
-  const size_t colon = value_colon(line);
   const std::vector<std::string_view> params = split_raw(line.substr(0, colon), ';');
   std::string_view name = params[0];
   if (const size_t dot = name.rfind('.'); dot != std::string_view::npos)
@@ -169,8 +175,7 @@ Property parse(std::string_view line) {
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
   for (size_t i = 1; i < params.size(); ++i) {
     const std::string_view q = params[i];
-    if (equal_nocase(q, "QUOTED-PRINTABLE") || equal_nocase(q, "ENCODING=QUOTED-PRINTABLE"))
-      p.quoted_printable = true;
+    if (quoted_printable_param(q)) p.quoted_printable = true;
     for (const char* l : {"CHARSET=ISO-8859-1", "CHARSET=LATIN1", "CHARSET=WINDOWS-1252"})
       if (equal_nocase(q, l)) p.latin1 = true;
   }
@@ -310,8 +315,9 @@ std::vector<Entry> read_vcard(std::string_view text) {
     const auto error = [&](const char* what) {
       return FormatError("line " + std::to_string(number) + ": " + what);
     };
-    if (value_colon(line) == std::string::npos) throw error("no colon in the line");
-    const Property p = parse(line);
+    const size_t colon = value_colon(line);
+    if (colon == std::string::npos) throw error("no colon in the line");
+    const Property p = parse(line, colon);
     const bool card_word = equal_nocase(p.value, "VCARD");
     if (p.name == "BEGIN" && card_word) {
       if (depth++ == 0) {
