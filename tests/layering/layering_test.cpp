@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -44,12 +43,18 @@ bool allowed(const std::string& file, const std::string& header) {
 
 // The quoted includes of a file.
 std::vector<std::string> includes(const fs::path& file) {
-  static const std::regex line(R"(^\s*#\s*include\s*"([^"]+)\")");
   std::vector<std::string> out;
   std::ifstream in(file);
-  std::smatch m;
-  for (std::string s; std::getline(in, s);)
-    if (std::regex_search(s, m, line)) out.push_back(m[1]);
+  for (std::string s; std::getline(in, s);) {
+    size_t i = s.find_first_not_of(" \t");
+    if (i == std::string::npos || s[i] != '#') continue;
+    i = s.find_first_not_of(" \t", i + 1);
+    if (i == std::string::npos || s.compare(i, 7, "include") != 0) continue;
+    const size_t open = s.find_first_not_of(" \t", i + 7);
+    if (open == std::string::npos || s[open] != '"') continue;
+    const size_t close = s.find('"', open + 1);
+    if (close != std::string::npos) out.push_back(s.substr(open + 1, close - open - 1));
+  }
   return out;
 }
 

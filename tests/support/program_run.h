@@ -70,6 +70,8 @@ class ProgramRun {
     const int status = std::system(cmd.c_str());
     printed_ = read_file(own_.file("out"));
     errors_ = read_file(own_.file("err"));
+    // A sanitized build reports there, whatever the status.
+    EXPECT_EQ(errors_.find("Sanitizer:"), std::string::npos) << errors_;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
