@@ -3,16 +3,23 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = cmake g++ make pkg-config libsdl2-dev libpng-dev libncurses-dev \
            libgtest-dev libgmock-dev libbenchmark-dev unifont \
-           libutf8proc-dev nlohmann-json3-dev libgif-dev
+           libutf8proc-dev nlohmann-json3-dev libgif-dev desktop-file-utils groff-base
+PREFIX ?= /usr/local
+DESTDIR ?=
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 SANITIZE_BUILD ?= build-sanitize
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
-.PHONY: deps build run test sanitize bench clean
+.PHONY: deps build run test sanitize bench install clean
 
+# Debian and its kin get what is missing through apt-get; elsewhere the list is shown.
 deps:
-	@missing=""; for p in $(PACKAGES); do \
+	@if ! command -v dpkg-query >/dev/null; then \
+	  echo "without dpkg-query, install these (or your system's equivalents) yourself:"; \
+	  echo "  $(PACKAGES)"; exit 0; \
+	fi; \
+	missing=""; for p in $(PACKAGES); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -22,7 +29,8 @@ deps:
 	fi
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELPC_WERROR=ON \
+	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -34,7 +42,7 @@ test: build
 # AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite, in a build of their
 # own; the tests that crash on purpose are left out.
 sanitize: deps
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELPC_WERROR=ON \
 	  -DCMAKE_C_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)" >/dev/null
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
@@ -45,6 +53,9 @@ sanitize: deps
 
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+install: build
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)

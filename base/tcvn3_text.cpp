@@ -1,11 +1,7 @@
 #include "base/tcvn3_text.h"
 
-#include <utf8proc.h>
-
-#include <cstdlib>
-#include <memory>
-
 #include "base/tcvn3.h"
+#include "base/unicode.h"
 #include "base/utf8.h"
 
 namespace tcvn3 {
@@ -13,8 +9,8 @@ namespace tcvn3 {
 int byte_of(char32_t c) {
   const int b = from_unicode(c);
   if (b >= 0) return b;
-  const utf8proc_int32_t lower = utf8proc_tolower(static_cast<utf8proc_int32_t>(c));
-  return lower == static_cast<utf8proc_int32_t>(c) ? -1 : from_unicode(static_cast<char32_t>(lower));
+  const char32_t lower = text::to_lower(c);
+  return lower == c ? -1 : from_unicode(lower);
 }
 
 std::string from_utf8(std::string_view utf8, char missing, size_t* replaced) {
@@ -23,10 +19,7 @@ std::string from_utf8(std::string_view utf8, char missing, size_t* replaced) {
   clean.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) text::append_utf8(clean, text::next_utf8(utf8, i));
 
-  utf8proc_uint8_t* nfc_raw = utf8proc_NFC(reinterpret_cast<const utf8proc_uint8_t*>(clean.c_str()));
-  const std::unique_ptr<utf8proc_uint8_t, decltype(&std::free)> nfc(nfc_raw, &std::free);
-  const std::string_view s = nfc ? std::string_view(reinterpret_cast<const char*>(nfc.get()))
-                                 : std::string_view(clean);
+  const std::string s = text::nfc(clean);
   std::string out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size();) {

@@ -4,6 +4,7 @@
 #include "base/tcvn3.h"
 #include "bexta.h"
 #include "platform/conv.h"
+#include "platform/machine/scan_codes.h"
 
 using bx::LIST;
 
@@ -13,14 +14,7 @@ constexpr int kEsc = 27;
 constexpr int kEnter = 13;
 constexpr int kBackspace = 8;
 constexpr int kTab = 9;
-constexpr int kShiftTab = 15;
-constexpr int kHome = 71;
-constexpr int kUp = 72;
-constexpr int kLeft = 75;
-constexpr int kRight = 77;
-constexpr int kEnd = 79;
-constexpr int kDown = 80;
-constexpr int kDel = 83;
+using namespace pc::scan;
 
 const char* const kLabels[4] = {"Tên            :"_vn, "Địa chỉ        :"_vn, "Đặc điểm và ...:"_vn,
                                 "Ngày/Tháng/Năm :"_vn};

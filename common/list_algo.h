@@ -3,7 +3,11 @@
 // an empty list.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <new>
+#include <utility>
+#include <vector>
 
 namespace lists {
 
@@ -119,6 +123,72 @@ void select_sort(N* r, Before before) {
     }
     if (s != r) swap_positions(r, s);
     r = s->next;
+  }
+}
+
+// The order select_sort gives, in n log n steps: the chain from r on in an
+// array whose keys (key(node), taken once each) are ranked, and a tree over
+// the ranks that names the leftmost least of the rest (the greatest when
+// descending). The same exchanges are made in the array, then the nodes are
+// relinked in its order. key must order as before does. Falls back to
+// select_sort when out of memory.
+template <class N, class Key>
+void selection_order(N* r, Key key, bool descending) {
+  if (r == nullptr || r->next == nullptr) return;
+  try {
+    std::vector<N*> at;
+    for (N* p = r; p != nullptr; p = p->next) at.push_back(p);
+    const size_t n = at.size();
+    using K = decltype(key(r));
+    std::vector<std::pair<K, uint32_t>> keyed;
+    keyed.reserve(n);
+    for (size_t i = 0; i < n; ++i) keyed.emplace_back(key(at[i]), uint32_t(i));
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<int32_t> rank(n);
+    int32_t next = 0;
+    for (size_t i = 0; i < n; ++i) {
+      if (i > 0 && keyed[i - 1].first < keyed[i].first) ++next;
+      rank[keyed[i].second] = next;
+    }
+    if (descending)
+      for (int32_t& k : rank) k = next - k;
+    keyed = {};
+    // Leaves from `size` on; each inner node names the leftmost least leaf
+    // below it. Placed positions and padding hold the largest rank.
+    constexpr int32_t kDone = INT32_MAX;
+    size_t size = 1;
+    while (size < n) size *= 2;
+    std::vector<int32_t> value(size, kDone);
+    std::copy(rank.begin(), rank.end(), value.begin());
+    std::vector<uint32_t> least(2 * size);
+    for (size_t i = 0; i < size; ++i) least[size + i] = uint32_t(i);
+    auto pick = [&](size_t node) {
+      const uint32_t a = least[2 * node], b = least[2 * node + 1];
+      least[node] = value[b] < value[a] ? b : a;
+    };
+    for (size_t node = size - 1; node >= 1; --node) pick(node);
+    auto set = [&](size_t i, int32_t v) {
+      value[i] = v;
+      for (size_t node = (size + i) / 2; node >= 1; node /= 2) pick(node);
+    };
+    for (size_t i = 0; i + 1 < n; ++i) {
+      const uint32_t s = least[1];
+      if (s != i) {
+        std::swap(at[i], at[s]);
+        set(s, value[i]);
+      }
+      set(i, kDone);
+    }
+    N* before = r->prev;
+    for (size_t i = 0; i < n; ++i) {
+      at[i]->prev = i ? at[i - 1] : before;
+      at[i]->next = i + 1 < n ? at[i + 1] : nullptr;
+    }
+    if (before != nullptr) before->next = at[0];
+  } catch (const std::bad_alloc&) {
+    select_sort(r, [&key, descending](N* p, N* s) {
+      return descending ? key(s) < key(p) : key(p) < key(s);
+    });
   }
 }
 

@@ -1,5 +1,6 @@
 #include "common/list_bexta.h"
 
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -37,24 +38,22 @@ void deleteLIST(LIST** h) {
   delete lists::unlink(h);
 }
 
+namespace {
+// The text as stricmp compares it, padded with NULs.
+std::array<uint8_t, kTextMax + 1> folded(const LIST* n) {
+  std::array<uint8_t, kTextMax + 1> k{};
+  for (int i = 0; i <= kTextMax && n->str[i] != '\0'; ++i) k[i] = pc::fold(n->str[i]);
+  return k;
+}
+int16_t code_of(const LIST* n) {
+  return n->code;
+}
+}  // namespace
+
 void queueLIST(LIST** h, int16_t type) {
   if (*h == nullptr) return;
-  switch (type) {
-    case 1:
-      lists::select_sort(*h, [](LIST* p, LIST* s) { return pc::stricmp(s->str, p->str) > 0; });
-      break;
-    case -1:
-      lists::select_sort(*h, [](LIST* p, LIST* s) { return pc::stricmp(s->str, p->str) < 0; });
-      break;
-    case 2:
-      lists::select_sort(*h, [](LIST* p, LIST* s) { return s->code > p->code; });
-      break;
-    case -2:
-      lists::select_sort(*h, [](LIST* p, LIST* s) { return s->code < p->code; });
-      break;
-    default:
-      break;
-  }
+  if (type == 1 || type == -1) lists::selection_order(*h, folded, type < 0);
+  if (type == 2 || type == -2) lists::selection_order(*h, code_of, type < 0);
   lists::head(h);
   lists::number_scan(*h, 1);
 }

@@ -31,11 +31,6 @@ bool is_space(char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-uint8_t fold(char c) {
-  const uint8_t b = uint8_t(c);
-  return b >= 'a' && b <= 'z' ? uint8_t(b - ('a' - 'A')) : b;
-}
-
 // Largest count of fraction digits a double's exact expansion can have.
 constexpr int kExactDigits = 1074;
 // Integer digits of the largest double.

@@ -25,6 +25,12 @@ int16_t atoi(const char* s);
 // that is not finite gives no digits.
 char* fcvt(double value, int16_t ndigit, int16_t* decpt, int16_t* sign);
 
+// A byte as stricmp compares it: a-z folded to A-Z.
+inline uint8_t fold(char c) {
+  const uint8_t b = uint8_t(c);
+  return b >= 'a' && b <= 'z' ? uint8_t(b - ('a' - 'A')) : b;
+}
+
 // Compares two texts byte by byte as unsigned values with a-z folded to
 // A-Z; every other byte compares by its code. Negative, 0 or positive.
 int16_t stricmp(const char* a, const char* b);

@@ -11,4 +11,14 @@ struct ProgramExit {
 bool make_temp_dir(const char* program);
 void remove_temp_dir();
 
+// SIGTERM, SIGHUP and SIGINT end the program the way closing its window
+// does: the handler only notes the signal, and the next service point throws
+// Quit with 128 + its number, so the program's clean-up runs as it unwinds.
+// A second one before the end stops the process at once, after the
+// emergency routine (async-signal-safe) has run.
+void catch_quit_signals();  // nests; the outermost pair installs and removes
+void release_quit_signals();
+int quit_signal();  // the signal caught, 0 while none
+void set_quit_emergency(void (*routine)());
+
 }  // namespace pc

@@ -1,11 +1,14 @@
 #include "platform/run.h"
 
+#include <getopt.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,80 +20,143 @@ namespace pc {
 
 namespace {
 
-void usage(const Program& program, FILE* out) {
-  std::fprintf(out,
-               "usage: %s [platform options] [--] [program arguments]\n"
-               "platform options:\n"
-               "  --host=sdl|terminal|headless  where the program runs (also PC_HOST)\n"
-               "  --scale=N                     sdl: integer window scale\n"
-               "  --script=FILE                 headless: input and dump script\n"
-               "  --state=FILE                  headless: write the machine state at exit\n"
-               "  --help                        this list\n",
-               program.name);
-  if (!program.options.empty()) std::fprintf(out, "program options:\n");
-  for (const ProgramOption& p : program.options) {
-    const std::string name = std::string("--") + p.name + (p.takes_value ? "=VALUE" : "");
-    std::fprintf(out, "  %-28s  %s\n", name.c_str(), p.help);
-  }
+// "N" from lo to hi, and nothing else.
+bool whole_number(const char* s, int lo, int hi, int& v) {
+  const char* end = s + std::strlen(s);
+  const auto [at, ec] = std::from_chars(s, end, v);
+  return *s && ec == std::errc() && at == end && v >= lo && v <= hi;
 }
 
-// The program's own option that `a` names, or null.
-const ProgramOption* program_option(const Program& program, const std::string& a) {
-  for (const ProgramOption& p : program.options) {
-    const std::string name = std::string("--") + p.name;
-    if (p.takes_value ? a.compare(0, name.size() + 1, name + "=") == 0 : a == name) return &p;
+// A platform option: --NAME=VALUE (or --NAME VALUE). `set` stores the value
+// and returns why it is refused, or "".
+struct PlatformOption {
+  const char* name;
+  const char* value;
+  const char* help;
+  std::string (*set)(HostOptions& o, const char* value);
+};
+
+const PlatformOption kPlatformOptions[] = {
+    {"host", "sdl|terminal|headless", "where the program runs (also PC_HOST)",
+     [](HostOptions& o, const char* v) {
+       o.host = v;
+       return std::string();
+     }},
+    {"scale", "N", "sdl: window scale, 1 to 16 (the largest that fits without it)",
+     [](HostOptions& o, const char* v) {
+       return whole_number(v, 1, 16, o.scale) ? std::string()
+                                              : "--scale takes a whole number from 1 to 16";
+     }},
+    {"script", "FILE", "headless: input and dump script",
+     [](HostOptions& o, const char* v) {
+       o.script = v;
+       return std::string();
+     }},
+    {"state", "FILE", "headless: write the machine state at exit",
+     [](HostOptions& o, const char* v) {
+       o.state_file = v;
+       return std::string();
+     }},
+};
+
+constexpr int kPlatformCount = int(std::size(kPlatformOptions));
+// getopt_long values: platform rows from kPlatformBase, the program's own
+// from kProgramBase.
+enum : int { kHelp = 'h', kVersion = 1000, kPlatformBase = 1100, kProgramBase = 1200 };
+
+struct HostRow {
+  const char* name;
+  std::unique_ptr<pc::Host> (*make)(const HostOptions&, std::string&);
+};
+constexpr HostRow kHosts[] = {
+    {"sdl", make_sdl_host}, {"terminal", make_terminal_host}, {"headless", make_headless_host}};
+
+void option_line(FILE* out, const std::string& option, const char* help) {
+  std::fprintf(out, "  %-30s %s\n", option.c_str(), help);
+}
+
+void usage(const Program& program, FILE* out) {
+  std::fprintf(out, "usage: %s [options] [--] %s\n", program.name, program.arguments);
+  if (*program.about) std::fprintf(out, "%s\n", program.about);
+  std::fprintf(out, "\noptions:\n");
+  for (const PlatformOption& p : kPlatformOptions)
+    option_line(out, std::string("--") + p.name + "=" + p.value, p.help);
+  for (const ProgramOption& p : program.options)
+    option_line(out, std::string("--") + p.name + (p.takes_value ? "=VALUE" : ""), p.help);
+  option_line(out, "-h, --help", "this text");
+  option_line(out, "--version", "the program's name and version");
+  if (*program.keys) std::fprintf(out, "\nkeys:\n%s", program.keys);
+  std::fprintf(out,
+               "\nin the window (--host=sdl):\n"
+               "  Ctrl+F5   save the screen as %s-NNNN.png\n"
+               "  Alt+Enter full screen and back\n",
+               program.name);
+}
+
+// What the command line asks for.
+struct Parsed {
+  HostOptions host;
+  std::deque<std::string> own;  // the program's own options, as --name[=VALUE]
+  std::vector<char*> args;      // argv[0], the program's own options, operands
+  int status = -1;              // >= 0: end with it (help, version, a bad option)
+};
+
+void parse_options(int argc, char** argv, const Program& program, Parsed& p) {
+  std::vector<option> longs;
+  for (int i = 0; i < kPlatformCount; ++i)
+    longs.push_back({kPlatformOptions[i].name, required_argument, nullptr, kPlatformBase + i});
+  for (size_t i = 0; i < program.options.size(); ++i)
+    longs.push_back({program.options[i].name,
+                     program.options[i].takes_value ? required_argument : no_argument, nullptr,
+                     kProgramBase + int(i)});
+  longs.push_back({"help", no_argument, nullptr, kHelp});
+  longs.push_back({"version", no_argument, nullptr, kVersion});
+  longs.push_back({nullptr, 0, nullptr, 0});
+
+  auto refuse = [&](const std::string& why) {
+    std::fprintf(stderr, "%s: %s (see --help)\n", program.name, why.c_str());
+    p.status = 2;
+  };
+  p.args = {argv[0]};
+  optind = 0;  // a fresh scan, whatever an earlier call left
+  opterr = 0;
+  for (;;) {
+    const int c = getopt_long(argc, argv, ":h", longs.data(), nullptr);
+    if (c == -1) break;
+    const std::string given = argv[optind - 1];
+    if (c == kHelp) {
+      usage(program, stdout);
+      p.status = 0;
+    } else if (c == kVersion) {
+      std::printf("%s %s\n", program.name, PROJECT_VERSION);
+      p.status = 0;
+    } else if (c >= kProgramBase) {
+      const ProgramOption& o = program.options[size_t(c - kProgramBase)];
+      p.own.push_back(std::string("--") + o.name + (optarg ? std::string("=") + optarg : ""));
+      p.args.push_back(p.own.back().data());
+    } else if (c >= kPlatformBase) {
+      const std::string why = kPlatformOptions[c - kPlatformBase].set(p.host, optarg);
+      if (!why.empty()) refuse(why);
+    } else if (c == ':') {
+      refuse("option " + given + " needs a value");
+    } else if (given.compare(0, 2, "--") != 0) {
+      refuse(std::string("unknown option -") + char(optopt));
+    } else if (optopt) {
+      refuse("option " + given.substr(0, given.find('=')) + " takes no value");
+    } else {
+      refuse("unknown option " + given.substr(0, given.find('=')));
+    }
+    if (p.status >= 0) return;
   }
-  return nullptr;
+  for (int i = optind; i < argc; ++i) p.args.push_back(argv[i]);
 }
 
 bool stdio_is_terminal() {
   return isatty(0) && isatty(1);
 }
 
-}  // namespace
-
-int run(int argc, char** argv, const Program& program) {
-  HostOptions o;
-  std::vector<char*> rest{argv[0]};
-  bool options = true;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    auto value = [&](const char* key) -> const char* {
-      const size_t n = std::strlen(key);
-      return a.compare(0, n, key) == 0 ? argv[i] + n : nullptr;
-    };
-    if (!options || a.compare(0, 2, "--") != 0) {
-      rest.push_back(argv[i]);
-    } else if (a == "--") {
-      options = false;
-    } else if (a == "--help") {
-      usage(program, stdout);
-      return 0;
-    } else if (program_option(program, a)) {
-      rest.push_back(argv[i]);
-    } else if (const char* v = value("--host=")) {
-      o.host = v;
-    } else if (const char* v = value("--script=")) {
-      o.script = v;
-    } else if (const char* v = value("--state=")) {
-      o.state_file = v;
-    } else if (const char* v = value("--scale=")) {
-      o.scale = std::atoi(v);
-      if (o.scale < 1 || o.scale > 16) {
-        std::fprintf(stderr, "%s: --scale takes a whole number from 1 to 16\n", program.name);
-        return 2;
-      }
-    } else {
-      std::fprintf(stderr, "%s: unknown option %s (see --help)\n", program.name, a.c_str());
-      return 2;
-    }
-  }
-  if (program.command) {
-    std::vector<char*> args = rest;
-    args.push_back(nullptr);
-    const int status = program.command(int(args.size() - 1), args.data());
-    if (status >= 0) return status;
-  }
+// The host --host, PC_HOST or the program's default names, started.
+std::unique_ptr<pc::Host> choose_host(HostOptions& o, const Program& program, std::string& error) {
   if (o.host.empty()) {
     const char* env = std::getenv("PC_HOST");
     if (env && *env)
@@ -100,43 +166,60 @@ int run(int argc, char** argv, const Program& program) {
     else
       o.host = "sdl";
   }
+  for (const HostRow& h : kHosts)
+    if (o.host == h.name) return h.make(o, error);
+  error = "unknown host '" + o.host + "' (sdl, terminal or headless)";
+  return nullptr;
+}
 
-  std::string error;
-  std::unique_ptr<Host> host;
-  if (o.host == "sdl")
-    host = make_sdl_host(o, error);
-  else if (o.host == "terminal")
-    host = make_terminal_host(o, error);
-  else if (o.host == "headless")
-    host = make_headless_host(o, error);
-  else
-    error = "unknown host '" + o.host + "' (sdl, terminal or headless)";
-  if (!host) {
-    std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
-    return 2;
-  }
-
-  reset_machine(host.get());
+// Runs the program on `host` in a fresh machine; returns its status.
+int run_on(pc::Host& host, const Program& program, std::vector<char*> args) {
+  reset_machine(&host);
   if (!make_temp_dir(program.name)) {
     std::fprintf(stderr, "%s: cannot create a temporary directory\n", program.name);
     return 2;
   }
-  rest.push_back(nullptr);
+  args.push_back(nullptr);
   int status = 0;
   try {
-    status = program.main(int(rest.size() - 1), rest.data());
+    status = program.main(int(args.size() - 1), args.data());
   } catch (const Quit& q) {
     status = q.status;
   } catch (const ProgramExit& e) {
     status = e.code;
   }
   // The state report shows what the program left behind, then silence.
-  host->finish(status);
+  host.finish(status);
   machine().speaker_hz = 0;
-  host->speaker(0);
+  host.speaker(0);
   remove_temp_dir();
   machine().host = nullptr;
+  return status;
+}
+
+}  // namespace
+
+int run(int argc, char** argv, const Program& program) {
+  Parsed p;
+  parse_options(argc, argv, program, p);
+  if (p.status >= 0) return p.status;
+  if (program.command) {
+    std::vector<char*> args = p.args;
+    args.push_back(nullptr);
+    const int status = program.command(int(args.size() - 1), args.data());
+    if (status >= 0) return status;
+  }
+  catch_quit_signals();
+  std::string error;
+  std::unique_ptr<pc::Host> host = choose_host(p.host, program, error);
+  int status = 2;
+  if (host)
+    status = run_on(*host, program, p.args);
+  else
+    std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
   host.reset();
+  if (quit_signal()) status = 128 + quit_signal();
+  release_quit_signals();
   return status;
 }
 

@@ -5,11 +5,12 @@
 
 namespace pc {
 
-// A long option of the program's own, handed to it in argv as given.
+// A long option of the program's own, handed to it in argv as --name or
+// --name=VALUE however it was written.
 struct ProgramOption {
-  const char* name;   // without the dashes: "telex"
-  bool takes_value;   // --name=VALUE
-  const char* help;   // its line in --help, after the option
+  const char* name;  // without the dashes: "telex"
+  bool takes_value;  // --name=VALUE
+  const char* help;  // its line in --help, after the option
 };
 
 struct Program {
@@ -23,10 +24,17 @@ struct Program {
   // Runs before any host starts, with the same arguments as main. Returns an
   // exit status to end there, or -1 to go on and start the host.
   int (*command)(int argc, char** argv) = nullptr;
+  // For --help: the operands after the options ("[FILE]"), a line or two on
+  // what the program is and what they mean, and its main keys, one
+  // "  KEY  what it does\n" line each.
+  const char* arguments = "";
+  const char* about = "";
+  const char* keys = "";
 };
 
-// Takes the platform's own options out of argv (up to "--"), then runs
-// program.main with the rest. Returns the exit status.
+// Takes the platform's options out of argv (up to "--"), starts the host and
+// runs program.main with argv[0], the program's own options (as --name or
+// --name=VALUE) and the operands. Returns the exit status.
 int run(int argc, char** argv, const Program& program);
 
 }  // namespace pc

@@ -1,5 +1,6 @@
 // Lines, bars, outlines, ellipses, discs and the swatch strip, all through
 // the pixel writer.
+#include <algorithm>
 #include <utility>
 
 #include "svga/vbe_svga.h"
@@ -77,6 +78,10 @@ void BARCOLOR::show(int16_t x, int16_t y, uint8_t style) {
 }
 
 void linecolor(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t color, uint8_t type) {
+  if (y1 == y2) {
+    put_run(std::min(x1, x2), std::max(x1, x2), y1, color, type);
+    return;
+  }
   const PutPixelFn put = Putpixel;
   walk_line(x1, y1, x2, y2, [&](int16_t x, int16_t y) {
     put(x, y, color, type);
@@ -96,7 +101,7 @@ int16_t Inlinecolor(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x, i
 void lineXY(int16_t x, int16_t y, int16_t X, int16_t Y, int32_t color, uint8_t type, uint8_t XY) {
   const PutPixelFn put = Putpixel;
   if (XY == 0)
-    for (int32_t i = x; i <= X; ++i) put(int16_t(i), y, color, type);
+    put_run(x, X, y, color, type);
   else
     for (int32_t i = y; i <= Y; ++i) put(x, int16_t(i), color, type);
 }
@@ -110,9 +115,7 @@ void Putrow(int16_t X1, int16_t X2, int16_t Y, int16_t color, uint8_t type) {
 }
 
 void barcolor(int16_t x, int16_t y, int16_t X, int16_t Y, int32_t color, uint8_t type) {
-  const PutPixelFn put = Putpixel;
-  for (int32_t j = y; j <= Y; ++j)
-    for (int32_t i = x; i <= X; ++i) put(int16_t(i), int16_t(j), color, type);
+  for (int32_t j = y; j <= Y; ++j) put_run(x, X, int16_t(j), color, type);
 }
 
 // A step of 0 draws the outline solid.

@@ -1,10 +1,13 @@
 // The colour picker: a small movable window over a strip of palette entries.
 #include "base/tcvn3.h"
+#include "platform/machine/scan_codes.h"
 #include "platform/pc.h"
 #include "svga/ms_vbe.h"
 #include "svga/vbe_color.h"
 #include "svga/vbe_list.h"
 #include "svga/vbe_svga.h"
+
+using namespace pc::scan;
 
 void (*getcolortable_fire)(int16_t x, int16_t y) = nullptr;
 
@@ -104,16 +107,16 @@ bool Picker::key(int ch) {
       cancel_.select(0);
       result_ = -1;
       return true;
-    case 72:
+    case kUp:
       if (win_.Y > step_) move(0, int16_t(-step_));
       return false;
-    case 80:
+    case kDown:
       if (win_.y < 480 - step_) move(0, step_);
       return false;
-    case 75:
+    case kLeft:
       if (win_.X > step_) move(int16_t(-step_), 0);
       return false;
-    case 77:
+    case kRight:
       if (win_.x < 640 - step_) move(step_, 0);
       return false;
     default:

@@ -193,7 +193,7 @@ int16_t vd_getstring(MENU menu, char* str, uint8_t limit, uint8_t type) {
         return 1;
       case 27:
       case 9:
-      case 15:
+      case kShiftTab:
       case '-':
         return 0;
       case 8:
@@ -243,7 +243,7 @@ int16_t vd_getsnum(MENU menu, char* str, uint8_t limit, uint8_t CHAM, uint8_t ty
         pc::ungetch(9);
         return 0;
       case 27:
-      case 15:
+      case kShiftTab:
       case '-':
         return 0;
       case 8:

@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine/scan_codes.h"
 #include "platform/pc.h"
 #include "svga/font.h"
 #include "svga/ms_vbe.h"
 #include "svga/vbe_pop.h"
 #include "svga/vbe_svga.h"
+
+using namespace pc::scan;
 
 using vk::LIST;
 
@@ -248,29 +251,29 @@ int16_t Popup::handle(int key, int16_t* code) {
     case 13:
       if (current_->node) return open_submenu(code);
       return current_->code;
-    case 77:
+    case kRight:
       if (current_->node) return open_submenu(code);
       return kPopRight;
-    case 75:
+    case kLeft:
       // A sub-menu knows its parent item; leaving it lets the parent go on.
       return first_->renode ? int16_t(kPopNotShown) : kPopLeft;
     case 27:
       return kPopEscape;
     case '-':
       return kPopClose;
-    case 72:
+    case kUp:
       up();
       break;
-    case 80:
+    case kDown:
       down();
       break;
-    case 73:
+    case kPgUp:
       if (head_ != first_) page(step_back, room_back(head_, int16_t(win_ + 1)));
       break;
-    case 81:
+    case kPgDn:
       if (tail_ != last_) page(step_forward, room_forward(tail_, int16_t(win_ + 1)));
       break;
-    case 71:
+    case kHome:
       if (current_ != first_) {
         move_to(first_);
         head_ = first_;
@@ -278,7 +281,7 @@ int16_t Popup::handle(int key, int16_t* code) {
         redraw();
       }
       break;
-    case 79:
+    case kEnd:
       if (current_ != last_) {
         move_to(last_);
         tail_ = last_;
@@ -463,14 +466,14 @@ void textLIST(MENU& menu, LIST** list) {
       case 27:
       case '-':
         return;
-      case 80:
+      case kDown:
         if (tail && tail->next) scroll_line(line_forward, false);
         break;
-      case 72:
+      case kUp:
         if (head && head->prev) scroll_line(line_back, true);
         break;
       case 32:
-      case 81:
+      case kPgDn:
         if (tail && tail->next) {
           page_forward();
           page_on_keys(page_forward);
@@ -478,7 +481,7 @@ void textLIST(MENU& menu, LIST** list) {
           redraw();
         }
         break;
-      case 73:
+      case kPgUp:
         if (head && head->prev) {
           menu.bar(0);
           page_back();
@@ -486,7 +489,7 @@ void textLIST(MENU& menu, LIST** list) {
           redraw();
         }
         break;
-      case 71:
+      case kHome:
         if (head && head->prev) {
           head = first;
           tail = step_forward(first, win);
@@ -495,7 +498,7 @@ void textLIST(MENU& menu, LIST** list) {
           redraw();
         }
         break;
-      case 79:
+      case kEnd:
         if (tail && tail->next) {
           tail = last_of(tail);
           head = step_back(tail, win);

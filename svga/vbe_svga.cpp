@@ -1,6 +1,7 @@
 // VESA mode set-up, the banked frame buffer and the palette-pulse tick.
 #include "svga/vbe_svga.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -27,8 +28,8 @@ namespace {
 }
 
 // Moves a window through the mode's window function, or through the BIOS
-// when the mode gave none.
-void move_window(uint16_t window, uint16_t position) {
+// when the mode gave none. Kept out of line so the pixel writer stays lean.
+[[gnu::noinline]] void move_window(uint16_t window, uint16_t position) {
   pc::Regs r;
   r.ax = 0x4F05;
   r.bx = window;
@@ -51,16 +52,19 @@ void take_mode(const ModeInfoBlock& info) {
   curBank = 255;
 }
 
-// The window address of pixel (x, y), moving window A when the pixel lies in
+// The window address of a VRAM offset, moving window A when it lies in
 // another bank than the cached one.
-inline uint8_t* pixel_address(int16_t x, int16_t y) {
-  const uint32_t offset = uint32_t(int32_t(y) * bytesperline + x);
+inline uint8_t* window_address(uint32_t offset) {
   const uint16_t bank = uint16_t(offset >> 16);
-  if (bank != CurrentBank) {
+  if (bank != CurrentBank) [[unlikely]] {
     CurrentBank = bank;
     move_window(0, uint16_t(bank * BankShifter));
   }
   return pc::MK_FP(0xA000, uint16_t(offset));
+}
+
+inline uint8_t* pixel_address(int16_t x, int16_t y) {
+  return window_address(uint32_t(int32_t(y) * bytesperline + x));
 }
 
 // Fills one whole bank, positioning window A in 64 KB units through the BIOS.
@@ -188,6 +192,44 @@ void PutPixel640x480x256(int16_t x, int16_t y, int32_t color, uint8_t XOR) {
     *p ^= uint8_t(color);
   else
     *p = uint8_t(color);
+}
+
+namespace {
+void xor_bytes(uint8_t* p, uint8_t c, uint32_t n) {
+  const uint64_t wide = c * 0x0101010101010101u;
+  uint32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t v;
+    std::memcpy(&v, p + i, 8);
+    v ^= wide;
+    std::memcpy(p + i, &v, 8);
+  }
+  for (; i < n; ++i) p[i] ^= c;
+}
+}  // namespace
+
+void put_run(int16_t x1, int16_t x2, int16_t y, int32_t color, uint8_t XOR) {
+  if (Putpixel != PutPixel640x480x256 || LIMIT_X1 < 0 || LIMIT_Y1 < 0 || bytesperline <= 0) {
+    for (int32_t x = x1; x <= x2; ++x) Putpixel(int16_t(x), y, color, XOR);
+    return;
+  }
+  if (y > LIMIT_Y2 || y < LIMIT_Y1) return;
+  if (x1 < LIMIT_X1) x1 = LIMIT_X1;
+  if (x2 > LIMIT_X2) x2 = LIMIT_X2;
+  if (x2 < x1) return;
+  // One piece a bank, the window moved where pixel_address would move it.
+  uint32_t offset = uint32_t(int32_t(y) * bytesperline + x1);
+  const uint32_t end = offset + uint32_t(x2 - x1) + 1;
+  const uint8_t c = uint8_t(color);
+  while (offset < end) {
+    const uint32_t piece = std::min(end, (offset | 0xFFFFu) + 1) - offset;
+    uint8_t* p = window_address(offset);
+    if (XOR)
+      xor_bytes(p, c, piece);
+    else
+      std::memset(p, c, piece);
+    offset += piece;
+  }
 }
 
 int32_t GetPixel640x480x256(int16_t x, int16_t y) {

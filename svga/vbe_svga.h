@@ -85,6 +85,10 @@ uint16_t getVBEMode();
 
 void PutPixel640x480x256(int16_t x, int16_t y, int32_t color, uint8_t XOR);
 int32_t GetPixel640x480x256(int16_t x, int16_t y);
+// Putpixel from (x1, y) to (x2, y), left to right: with the mode's own
+// writer, one memset (or XOR pass) a bank piece, the same pixels, clipping
+// and window moves.
+void put_run(int16_t x1, int16_t x2, int16_t y, int32_t color, uint8_t XOR);
 uint8_t* Getpointer640x480x256(int16_t x, int16_t y);
 
 void Setviewport(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2);

@@ -5,6 +5,7 @@
 
 #include "base/tcvn3.h"
 #include "platform/conv.h"
+#include "platform/machine/scan_codes.h"
 #include "platform/pc.h"
 #include "svga/font.h"
 #include "svga/ms_vbe.h"
@@ -14,6 +15,8 @@
 #include "veko/fire.h"
 #include "veko/struct.h"
 #include "veko/veko_0.h"
+
+using namespace pc::scan;
 
 namespace {
 
@@ -233,13 +236,13 @@ bool Dialog::key(int ch) {
       while (pc::kbhit()) pc::getch();
       return true;
     case 9:
-    case 77:
-    case 80:
+    case kRight:
+    case kDown:
       focus(scan_ == kItems - 1 ? int16_t(0) : int16_t(scan_ + 1));
       break;
-    case 15:
-    case 72:
-    case 75:
+    case kShiftTab:
+    case kUp:
+    case kLeft:
       focus(scan_ == 0 ? int16_t(kItems - 1) : int16_t(scan_ - 1));
       break;
     case 13:

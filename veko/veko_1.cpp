@@ -3,9 +3,12 @@
 
 #include "base/tcvn3.h"
 #include "platform/conv.h"
+#include "platform/machine/scan_codes.h"
 #include "svga/ms_vbe.h"
 #include "svga/vbe_svga.h"
 #include "veko/struct.h"
+
+using namespace pc::scan;
 
 namespace {
 
@@ -129,13 +132,13 @@ int16_t KEYPRESS(char CHAR, MENU* menu) {
   switch (c) {
     case 9:
     case 32:
-    case 77:
-    case 80:
+    case kRight:
+    case kDown:
       move_highlight(menu, code == 0 ? int16_t(kItems - 1) : int16_t(code - 1));
       return -1;
-    case 15:
-    case 72:
-    case 75:
+    case kShiftTab:
+    case kUp:
+    case kLeft:
       move_highlight(menu, code == kItems - 1 ? int16_t(0) : int16_t(code + 1));
       return -1;
     case 13:

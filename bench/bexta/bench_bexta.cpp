@@ -10,6 +10,8 @@
 
 #include "base/tcvn3.h"
 #include "bexta/bexta.h"
+#include "common/list_algo.h"
+#include "platform/conv.h"
 
 namespace {
 
@@ -75,18 +77,44 @@ void BM_Save10000(benchmark::State& state) {
 }
 BENCHMARK(BM_Save10000)->Unit(benchmark::kMillisecond);
 
-// The sort command: from the first record, by name ascending.
-void BM_SortByName2000(benchmark::State& state) {
+// The sort command: from the first record, by name or year ascending, over
+// state.range(0) records; the plain selection sort alongside, in the same run.
+template <bool kPlain>
+void sort_records_bench(benchmark::State& state, int16_t type) {
   for (auto _ : state) {
     state.PauseTiming();
-    make_records(2000);
+    make_records(int(state.range(0)));
     bx::headLIST(&DATA);
     state.ResumeTiming();
-    bx::queueLIST(&DATA, 1);
+    if constexpr (kPlain) {
+      if (type == 1)
+        lists::select_sort(
+            DATA, [](bx::LIST* p, bx::LIST* s) { return pc::stricmp(s->str, p->str) > 0; });
+      else
+        lists::select_sort(DATA, [](bx::LIST* p, bx::LIST* s) { return s->code > p->code; });
+    } else {
+      bx::queueLIST(&DATA, type);
+    }
     benchmark::DoNotOptimize(DATA);
   }
   bx::freeLIST(&DATA);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_SortByName2000)->Unit(benchmark::kMillisecond);
+void BM_SortByName(benchmark::State& state) {
+  sort_records_bench<false>(state, 1);
+}
+BENCHMARK(BM_SortByName)->Arg(2000)->Arg(32767)->Unit(benchmark::kMillisecond);
+void BM_SortByYear(benchmark::State& state) {
+  sort_records_bench<false>(state, 2);
+}
+BENCHMARK(BM_SortByYear)->Arg(32767)->Unit(benchmark::kMillisecond);
+void BM_PlainSelectionSortByName(benchmark::State& state) {
+  sort_records_bench<true>(state, 1);
+}
+BENCHMARK(BM_PlainSelectionSortByName)
+    ->Arg(2000)
+    ->Arg(32767)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Pixel-writer throughput against a plain fill, whole-screen box files and a
+// Pixel-writer throughput against a plain fill in the same run (target: a
+// whole-screen bar within 10 times the memset), whole-screen box files and a
 // filled disc.
 #include <benchmark/benchmark.h>
 
@@ -33,7 +34,31 @@ void BM_BarcolorFullScreen(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 640 * 480);
 }
-BENCHMARK(BM_BarcolorFullScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BarcolorFullScreen)->Unit(benchmark::kMicrosecond);
+
+void BM_BarcolorXorFullScreen(benchmark::State& state) {
+  graphics_machine();
+  for (auto _ : state) {
+    barcolor(0, 0, 639, 479, 0x55, 1);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 640 * 480);
+}
+BENCHMARK(BM_BarcolorXorFullScreen)->Unit(benchmark::kMicrosecond);
+
+// The writer itself, one call a pixel, as lines and outlines use it.
+void BM_PutpixelFullScreen(benchmark::State& state) {
+  graphics_machine();
+  int32_t color = 0;
+  for (auto _ : state) {
+    ++color;
+    for (int16_t y = 0; y < 480; ++y)
+      for (int16_t x = 0; x < 640; ++x) Putpixel(x, y, color, 0);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 640 * 480);
+}
+BENCHMARK(BM_PutpixelFullScreen)->Unit(benchmark::kMicrosecond);
 
 void BM_MemsetScreen(benchmark::State& state) {
   std::vector<uint8_t> screen(640 * 480);
@@ -45,7 +70,7 @@ void BM_MemsetScreen(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 640 * 480);
 }
-BENCHMARK(BM_MemsetScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemsetScreen)->Unit(benchmark::kMicrosecond);
 
 std::string box_file() {
   const char* dir = std::getenv("TMPDIR");

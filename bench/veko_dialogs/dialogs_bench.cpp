@@ -47,9 +47,9 @@ BENCHMARK(BM_About)->Unit(benchmark::kMillisecond);
 void BM_AboutWithSubList(benchmark::State& state) {
   auto host = boot();
   for (auto _ : state) {
-    pc::machine().press_extended(79);
-    for (int i = 0; i < 7; ++i) pc::machine().press_extended(72);
-    pc::machine().press_extended(77);
+    pc::machine().press_extended(pc::scan::kEnd);
+    for (int i = 0; i < 7; ++i) pc::machine().press_extended(pc::scan::kUp);
+    pc::machine().press_extended(pc::scan::kRight);
     escape();
     GioiThieu(130, 50);
   }

@@ -1,9 +1,20 @@
-// Pacing of emulated hardware work against real time.
+// Pacing of the real-time hosts (window and terminal) against real time.
 #pragma once
 
 #include <cstdint>
 
 namespace pc {
+
+// The screen is shown at most 60 times a second.
+inline constexpr uint64_t kPresentEveryUs = 1'000'000 / 60;
+
+// A program that polls the keyboard in a loop must not spin a core: after
+// every kIdleSleepEvery empty kbhits in a row the host sleeps kIdleSleepUs.
+inline constexpr uint32_t kIdleSleepEvery = 64;
+inline constexpr uint64_t kIdleSleepUs = 1000;
+constexpr bool idle_sleep_due(uint32_t streak) {
+  return streak % kIdleSleepEvery == 0;
+}
 
 // Charged work is a debt that real time pays off as it passes. Once the debt
 // reaches the threshold the host sleeps it off, so a burst of port traffic

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/process.h"
+
 namespace pc {
 
 namespace {
@@ -32,10 +34,12 @@ void Machine::request_quit(int status) {
 void Machine::service() {
   if (in_service) return;
   in_service = true;
+  mouse_settle(*this);
   host->poll();
   timer_run_due(*this);
   mouse_dispatch(*this);
   in_service = false;
+  if (const int sig = quit_signal()) request_quit(128 + sig);
   if (quit_pending && !quit_thrown) {
     quit_thrown = true;
     throw Quit{quit_status};
@@ -98,7 +102,7 @@ uint8_t* far_ptr(uint32_t seg_off) {
 
 namespace {
 // Vertical retrace at 70 Hz; bit 3 of 3DAh is set for its first 1.4 ms.
-constexpr uint64_t kFrameUs = 14286;
+constexpr uint64_t kRetraceEveryUs = 14286;
 constexpr uint64_t kRetraceUs = 1400;
 }  // namespace
 
@@ -112,7 +116,7 @@ uint8_t inportb(uint16_t port) {
     case 0x3DA: {
       // A status poll takes about a microsecond on the ISA bus.
       m.host->charge_ns(1000);
-      bool retrace = (m.now() % kFrameUs) < kRetraceUs;
+      bool retrace = (m.now() % kRetraceEveryUs) < kRetraceUs;
       return retrace ? 0x09 : 0x00;
     }
     case 0x60:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/hosts/host.h"
+#include "platform/machine/scan_codes.h"
 #include "platform/pc.h"
 
 namespace pc {
@@ -70,7 +71,19 @@ struct Keyboard {
 struct Mouse {
   int16_t x = 320, y = 240;
   int16_t min_x = 0, max_x = 639, min_y = 0, max_y = 479;
-  uint16_t buttons = 0;
+  uint16_t buttons = 0;  // as they are now
+  // A press stays in the status (fn 3, 5, 6) until the program has read it
+  // and a service point has passed, even when released sooner: `unread`
+  // holds presses no status call has reported, `held` releases put off,
+  // `seen` the held ones a status call has reported.
+  uint16_t unread = 0, held = 0, seen = 0;
+  // Per button: presses and releases since fn 5 or 6 last asked, and where
+  // the last one was.
+  struct Count {
+    uint16_t n = 0;
+    int16_t x = 0, y = 0;
+  };
+  std::array<Count, 3> presses{}, releases{};
   int16_t mickey_x = 0, mickey_y = 0;
   uint16_t event_mask = 0;
   void (*routine)(Regs&) = nullptr;
@@ -112,6 +125,7 @@ struct Machine {
   // Input from hosts.
   void press_key(uint8_t ascii, uint8_t scan);
   void press_extended(uint8_t scan);
+  void press(PcKey k) { k.extended() ? press_extended(k.scan) : press_key(k.ascii, k.scan); }
   void mouse_move(int16_t x, int16_t y);
   void mouse_button(int button, bool down);  // 0 left, 1 right, 2 middle
 };
@@ -127,6 +141,7 @@ void video_set_mode(Machine& m, uint16_t mode, bool clear);
 void keyboard_bios(Machine& m, Regs& r);
 void mouse_driver(Machine& m, Regs& r);
 void mouse_dispatch(Machine& m);
+void mouse_settle(Machine& m);  // at each service point, before the host's input
 uint8_t dac_read(Machine& m, uint16_t port);
 void dac_write(Machine& m, uint16_t port, uint8_t value);
 void dac_reset(Dac& d);

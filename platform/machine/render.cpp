@@ -19,13 +19,20 @@ namespace {
 uint32_t widen(uint8_t v) {
   return uint32_t((v << 2) | (v >> 4)) & 0xFF;
 }
+}  // namespace
+
+std::array<uint32_t, 256> dac_colours(const Dac& d) {
+  std::array<uint32_t, 256> lut;
+  for (int i = 0; i < 256; ++i)
+    lut[i] = widen(d.rgb[i * 3]) << 16 | widen(d.rgb[i * 3 + 1]) << 8 | widen(d.rgb[i * 3 + 2]);
+  return lut;
+}
+
+namespace {
 
 void render_graphics(const Machine& m, Frame& out) {
   const Video& v = m.video;
-  std::array<uint32_t, 256> lut;
-  for (int i = 0; i < 256; ++i)
-    lut[i] = widen(m.dac.rgb[i * 3]) << 16 | widen(m.dac.rgb[i * 3 + 1]) << 8 |
-             widen(m.dac.rgb[i * 3 + 2]);
+  const std::array<uint32_t, 256> lut = dac_colours(m.dac);
   out.width = v.width;
   out.height = v.height;
   out.pixels.resize(size_t(out.width) * out.height);
@@ -86,16 +93,19 @@ bool write_png(const std::string& path, const Frame& f) {
     return false;
   }
   png_init_io(png, fp);
-  png_set_IHDR(png, info, png_uint_32(f.width), png_uint_32(f.height), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, png_uint_32(f.width), png_uint_32(f.height), 8,
+               f.alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  std::vector<uint8_t> row(size_t(f.width) * 3);
+  const size_t n = f.alpha ? 4 : 3;
+  std::vector<uint8_t> row(size_t(f.width) * n);
   for (int y = 0; y < f.height; ++y) {
     for (int x = 0; x < f.width; ++x) {
       const uint32_t p = f.pixels[size_t(y) * f.width + x];
-      row[x * 3] = uint8_t(p >> 16);
-      row[x * 3 + 1] = uint8_t(p >> 8);
-      row[x * 3 + 2] = uint8_t(p);
+      row[x * n] = uint8_t(p >> 16);
+      row[x * n + 1] = uint8_t(p >> 8);
+      row[x * n + 2] = uint8_t(p);
+      if (f.alpha) row[x * n + 3] = uint8_t(p >> 24);
     }
     png_write_row(png, row.data());
   }

@@ -13,12 +13,16 @@ namespace pc {
 struct Frame {
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;  // 0x00RRGGBB, row by row
+  bool alpha = false;            // pixels are 0xAARRGGBB
 };
 
 // Graphics: width x height from the display start through the DAC, with
 // 8-bit components (v << 2) | (v >> 4). Text: 640 x 400 from the cells, the
 // character generator and the 16 text colours, bright backgrounds.
 void render_frame(const Machine& m, Frame& out);
+
+// The 256 DAC entries as render_frame shows them.
+std::array<uint32_t, 256> dac_colours(const Dac& d);
 
 // The 16 text colours, BIOS order.
 const std::array<uint32_t, 16>& text_colours();

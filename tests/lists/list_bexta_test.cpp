@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/tcvn3.h"
 #include "chain.h"
+#include "common/list_algo.h"
 #include "platform/conv.h"
 
 namespace {
@@ -177,6 +180,57 @@ TEST_F(BextaList, QueueSortsLongerListsCompletely) {
                          << p->next->code;
     }
     bx::freeLIST(&h);
+  }
+}
+
+TEST_F(BextaList, QueueGivesThePlainSelectionSortsOrder) {
+  // Few distinct keys, so that the exchanges move equal keys past each other.
+  const std::pair<int16_t, bool (*)(bx::LIST*, bx::LIST*)> kinds[] = {
+      {1, [](bx::LIST* p, bx::LIST* s) { return pc::stricmp(s->str, p->str) > 0; }},
+      {-1, [](bx::LIST* p, bx::LIST* s) { return pc::stricmp(s->str, p->str) < 0; }},
+      {2, [](bx::LIST* p, bx::LIST* s) { return s->code > p->code; }},
+      {-2, [](bx::LIST* p, bx::LIST* s) { return s->code < p->code; }},
+  };
+  std::mt19937 rng(7);
+  for (int round = 0; round < 40; ++round) {
+    const int n = 1 + int(rng() % 700);
+    const int from = int(rng() % 3) % n;
+    std::vector<std::pair<std::string, int16_t>> records;
+    for (int i = 0; i < n; ++i) {
+      std::string text(1 + rng() % 3, 'a');
+      for (char& c : text) c = "aAbB\xb8"[rng() % 5];
+      records.emplace_back(text, int16_t(int(rng() % 7) - 3));
+    }
+    for (const auto& [type, before] : kinds) {
+      SCOPED_TRACE(testing::Message() << "round " << round << " type " << type);
+      std::map<bx::LIST*, int> id;
+      auto make = [&](bx::LIST** list) {
+        for (const auto& [text, code] : records) {
+          bx::tailLIST(list);
+          ASSERT_EQ(bx::pushLIST(list, text.c_str(), 0), 1);
+          (*list)->code = code;
+          id[*list] = int(id.size()) % n;
+        }
+        bx::headLIST(list);
+        for (int i = 0; i < from; ++i) *list = (*list)->next;
+      };
+      auto ids = [&id](bx::LIST* l) {
+        bx::headLIST(&l);
+        std::vector<int> out;
+        for (; l != nullptr; l = l->next) out.push_back(id[l]);
+        return out;
+      };
+      bx::LIST* plain = nullptr;
+      make(&plain);
+      make(&h);
+      lists::select_sort(plain, before);
+      bx::queueLIST(&h, type);
+      EXPECT_EQ(h->prev, nullptr);
+      EXPECT_EQ(ids(h), ids(plain));
+      EXPECT_EQ(chain_texts(h), chain_texts(plain));
+      bx::freeLIST(&plain);
+      bx::freeLIST(&h);
+    }
   }
 }
 

@@ -8,7 +8,7 @@ namespace {
 using MachineKeys = MachineTest;
 
 TEST_F(MachineKeys, ExtendedKeyIsZeroThenScanAndKbhitHoldsBetween) {
-  m().press_extended(72);
+  m().press_extended(pc::scan::kUp);
   EXPECT_TRUE(pc::kbhit());
   EXPECT_EQ(pc::getch(), 0);
   EXPECT_TRUE(pc::kbhit());
@@ -321,6 +321,79 @@ TEST_F(MachineMouse, RangesClampThePointer) {
   pc::int86(0x33, r);
   EXPECT_EQ(r.cx, 638);
   EXPECT_EQ(r.dx, 0);
+}
+
+// Steps: L/l left down/up, R/r right down/up, S a service point, and a
+// digit the buttons int 33h fn 3 must report then.
+struct Clicks {
+  const char* steps;
+  const char* why;
+};
+
+void PrintTo(const Clicks& c, std::ostream* os) {
+  *os << c.steps << " (" << c.why << ")";
+}
+
+class MouseLatch : public MachineTest, public ::testing::WithParamInterface<Clicks> {};
+
+TEST_P(MouseLatch, StatusShowsEachPressOnce) {
+  for (const char* c = GetParam().steps; *c; ++c) {
+    SCOPED_TRACE(std::string(GetParam().steps, c + 1));
+    if (*c == 'S') {
+      pc::kbhit();
+    } else if (*c >= '0' && *c <= '9') {
+      pc::Regs r;
+      r.ax = 3;
+      pc::int86(0x33, r);
+      EXPECT_EQ(r.bx, *c - '0');
+    } else {
+      m().mouse_button(*c == 'L' || *c == 'l' ? 0 : 1, *c == 'L' || *c == 'R');
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MouseLatch,
+    ::testing::Values(Clicks{"Ll11S0", "a quick click: every read until a service point"},
+                      Clicks{"LlSSS1S0", "service points without a read keep it"},
+                      Clicks{"LS1S1l0", "a press held and read: the release shows at once"},
+                      Clicks{"L1lS0", "read before the release: nothing held"},
+                      Clicks{"LlRr3S0", "both buttons"},
+                      Clicks{"LlLl1S0", "two clicks in one batch"},
+                      Clicks{"Ll1LS1l0", "a new press read while the old one is held"},
+                      Clicks{"Ll1LlS1S0", "a new click while the old one is held"}));
+
+TEST_F(MachineMouse, PressAndReleaseCountsSinceLastAsked) {
+  m().mouse_move(30, 40);
+  m().mouse_button(0, true);
+  m().mouse_button(0, false);
+  m().mouse_move(31, 41);
+  m().mouse_button(0, true);
+  m().mouse_button(0, false);
+  for (const uint16_t fn : {5, 6}) {
+    SCOPED_TRACE(fn);
+    pc::Regs r;
+    r.ax = fn;
+    r.bx = 0;
+    pc::int86(0x33, r);
+    EXPECT_EQ(r.ax, 1);  // still held for the program
+    EXPECT_EQ(r.bx, 2);
+    EXPECT_EQ(r.cx, 31);
+    EXPECT_EQ(r.dx, 41);
+    r.ax = fn;
+    r.bx = 0;
+    pc::int86(0x33, r);
+    EXPECT_EQ(r.bx, 0);
+    r.ax = fn;
+    r.bx = 1;
+    pc::int86(0x33, r);
+    EXPECT_EQ(r.bx, 0);
+  }
+  pc::kbhit();
+  pc::Regs r;
+  r.ax = 3;
+  pc::int86(0x33, r);
+  EXPECT_EQ(r.bx, 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "fixture.h"
 #include "platform/pc.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -25,7 +26,19 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"byte 256\n", "line 1:"}, BadLine{"click 1\n", "line 1:"},
                       BadLine{"down thumb\n", "line 1:"}, BadLine{"shot\n", "line 1:"},
                       BadLine{"type ☃\n", "line 1:"},
-                      BadLine{"jump 3\n", "line 1: unknown command"}));
+                      BadLine{"jump 3\n", "line 1: unknown command"},
+                      BadLine{"wait 18446744073710\n", "line 1: wait goes past"},
+                      BadLine{"wait 99999999999999999999\n", "line 1:"},
+                      BadLine{"wait 18446744073709\nwait 1\n", "line 2: wait goes past"},
+                      BadLine{"wait 18446744073709\nclick 1 2\n", "line 2: click goes past"}),
+    [](const auto& info) { return case_name(info.param.script); });
+
+TEST(Script, TheLongestWaitReachesTheEndOfTheClock) {
+  std::string error;
+  const auto h = pc::HeadlessHost::from_script("wait 18446744073709\n", error);
+  ASSERT_TRUE(h) << error;
+  EXPECT_EQ(h->end_us(), 18446744073709000u);
+}
 
 using ScriptInput = MachineTest;
 
@@ -57,6 +70,17 @@ TEST_F(ScriptInput, QuitStopsWithStatusZero) {
     EXPECT_EQ(q.status, 0);
     EXPECT_LT(pc::clock_us(), 6000u);
   }
+}
+
+TEST_F(ScriptInput, SpeakerLogKeepsTheLatestChanges) {
+  const size_t max = pc::HeadlessHost::kSpeakerLogMax;
+  for (size_t i = 0; i <= max; ++i) pc::sound(unsigned(100 + i % 2));
+  pc::nosound();
+  const auto& log = host().speaker_log();
+  EXPECT_LE(log.size(), max);
+  EXPECT_GE(log.size(), max / 2);
+  EXPECT_EQ(log.back().second, 0u);
+  EXPECT_EQ(log[log.size() - 2].second, unsigned(100 + max % 2));
 }
 
 }  // namespace

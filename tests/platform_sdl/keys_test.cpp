@@ -7,17 +7,17 @@
 
 namespace pc {
 
-void PrintTo(const KeyAction& a, std::ostream* os) {
-  *os << "{kind " << int(a.kind) << ", " << int(a.ascii) << ", " << int(a.scan) << "}";
+void PrintTo(const PcKey& k, std::ostream* os) {
+  *os << "{" << int(k.ascii) << ", " << int(k.scan) << "}";
 }
 
 namespace {
 
-KeyAction key(uint8_t ascii, uint8_t scan) {
-  return {KeyAction::Key, ascii, scan};
+PcKey key(uint8_t ascii, uint8_t scan) {
+  return {ascii, scan};
 }
-KeyAction ext(uint8_t scan) {
-  return {KeyAction::Extended, 0, scan};
+PcKey ext(uint8_t scan) {
+  return {0, scan};
 }
 
 TEST(KeyTranslator, KeysGiveTheBiosBytes) {
@@ -26,7 +26,7 @@ TEST(KeyTranslator, KeysGiveTheBiosBytes) {
     SDL_Keycode sym;
     SDL_Scancode sc;
     uint16_t mod;
-    KeyAction want;
+    PcKey want;
   };
   const Case cases[] = {
       {"Enter", SDLK_RETURN, SDL_SCANCODE_RETURN, 0, key(13, 28)},
@@ -64,23 +64,26 @@ TEST(KeyTranslator, KeysGiveTheBiosBytes) {
       {"plain letter: text", SDLK_a, SDL_SCANCODE_A, 0, {}},
       {"shifted letter: text", SDLK_a, SDL_SCANCODE_A, KMOD_LSHIFT, {}},
       {"Space: text", SDLK_SPACE, SDL_SCANCODE_SPACE, 0, {}},
-      {"Ctrl+F5", SDLK_F5, SDL_SCANCODE_F5, KMOD_LCTRL, {KeyAction::Screenshot}},
-      {"Alt+Enter", SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT, {KeyAction::Fullscreen}},
+      {"Ctrl+F5: the window's", SDLK_F5, SDL_SCANCODE_F5, KMOD_LCTRL, {}},
+      {"Alt+Enter: the window's", SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT, {}},
+      {"Ctrl+Up", SDLK_UP, SDL_SCANCODE_UP, KMOD_LCTRL, ext(141)},
+      {"Alt+Home", SDLK_HOME, SDL_SCANCODE_HOME, KMOD_LALT, ext(151)},
+      {"Ctrl+Del", SDLK_DELETE, SDL_SCANCODE_DELETE, KMOD_LCTRL, ext(147)},
+      {"Ctrl+1: nothing", SDLK_1, SDL_SCANCODE_1, KMOD_LCTRL, {}},
+      {"Alt+1 on AZERTY", SDLK_AMPERSAND, SDL_SCANCODE_1, KMOD_LALT, ext(120)},
+      {"Ctrl+A on AZERTY", SDLK_a, SDL_SCANCODE_Q, KMOD_LCTRL, key(1, 30)},
       {"lone Shift", SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT, {}},
   };
   for (const Case& c : cases) {
     KeyTranslator t;
-    const KeyAction got = t.key_down(c.sym, c.sc, c.mod);
-    EXPECT_EQ(got.kind, c.want.kind) << c.what;
-    EXPECT_EQ(got.ascii, c.want.ascii) << c.what;
-    EXPECT_EQ(got.scan, c.want.scan) << c.what;
+    EXPECT_EQ(t.key_down(c.sym, c.sc, c.mod), c.want) << c.what;
   }
 }
 
 TEST(KeyTranslator, TextBecomesTcvn3Bytes) {
   struct Case {
     const char* text;
-    std::vector<KeyAction> want;
+    std::vector<PcKey> want;
   };
   const Case cases[] = {
       {"Ab 1", {key('A', 30), key('b', 48), key(' ', 57), key('1', 2)}},
@@ -98,15 +101,15 @@ TEST(KeyTranslator, TextOfAKeyAlreadyTakenIsDroppedOnce) {
   KeyTranslator t;
   EXPECT_EQ(t.key_down(SDLK_LEFTBRACKET, SDL_SCANCODE_LEFTBRACKET, KMOD_LALT), ext(26));
   EXPECT_TRUE(t.text("[").empty());
-  EXPECT_EQ(t.text("x"), std::vector<KeyAction>{key('x', 45)});
+  EXPECT_EQ(t.text("x"), std::vector<PcKey>{key('x', 45)});
 
   // A key that types nothing must not eat the text of the next one.
   t.key_down(SDLK_RETURN, SDL_SCANCODE_RETURN, 0);
   t.key_up();
-  EXPECT_EQ(t.text("q"), std::vector<KeyAction>{key('q', 16)});
+  EXPECT_EQ(t.text("q"), std::vector<PcKey>{key('q', 16)});
   t.key_down(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 0);
   t.key_down(SDLK_q, SDL_SCANCODE_Q, 0);
-  EXPECT_EQ(t.text("q"), std::vector<KeyAction>{key('q', 16)});
+  EXPECT_EQ(t.text("q"), std::vector<PcKey>{key('q', 16)});
 }
 
 }  // namespace

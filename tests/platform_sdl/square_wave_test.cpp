@@ -82,5 +82,64 @@ TEST(SquareWave, StartsAndStopsWithoutAStep) {
   }
 }
 
+// Samples of sound (beyond the fade) in buffers of `buffer` samples, with
+// `between` run before each one.
+template <class F>
+std::vector<int16_t> listen(Speaker& sp, int buffers, int buffer, F between) {
+  std::vector<int16_t> all;
+  for (int b = 0; b < buffers; ++b) {
+    between(b);
+    std::vector<int16_t> part(buffer);
+    sp.fill(part.data(), buffer);
+    all.insert(all.end(), part.begin(), part.end());
+  }
+  return all;
+}
+
+int sounding(const std::vector<int16_t>& s) {
+  int n = 0;
+  for (int16_t v : s) n += std::abs(v) == kAmp;
+  return n;
+}
+
+TEST(Speaker, AToneTurnedOffAtOnceSoundsTheMinimum) {
+  const int min = kRate * Speaker::kMinToneMs / 1000;
+  for (int buffer : {128, 512, 4096}) {
+    SCOPED_TRACE(buffer);
+    Speaker sp(kRate, kAmp);
+    const std::vector<int16_t> s = listen(sp, 3 + min / buffer, buffer, [&](int b) {
+      if (b == 1) sp.set(400), sp.set(0);
+    });
+    const int ramp = SquareWave(kRate, kAmp).ramp_samples();
+    EXPECT_NEAR(sounding(s), min - ramp, 1);
+    EXPECT_EQ(sounding(std::vector<int16_t>(s.begin(), s.begin() + buffer)), 0);
+    // 400 Hz: an edge every 60 samples.
+    EXPECT_NEAR(sign_changes(std::vector<int16_t>(s.begin() + buffer, s.begin() + buffer + min)),
+                min / 60, 1);
+  }
+}
+
+TEST(Speaker, SeveralTonesBeforeOneBufferSoundOnceAsTheLast) {
+  Speaker sp(kRate, kAmp);
+  const std::vector<int16_t> s = listen(sp, 3, 512, [&](int b) {
+    if (b == 0)
+      for (unsigned hz : {1000u, 0u, 400u, 0u, 400u, 0u}) sp.set(hz);
+  });
+  const int min = kRate * Speaker::kMinToneMs / 1000;
+  EXPECT_NEAR(sounding(s), min - SquareWave(kRate, kAmp).ramp_samples(), 1);
+  EXPECT_NEAR(sign_changes(std::vector<int16_t>(s.begin(), s.begin() + min)), min / 60, 1);
+}
+
+TEST(Speaker, AToneLeftOnPlaysOnAndStopsWhenTurnedOff) {
+  Speaker sp(kRate, kAmp);
+  const std::vector<int16_t> s = listen(sp, 10, 512, [&](int b) {
+    if (b == 0) sp.set(400);
+    if (b == 6) sp.set(0);
+  });
+  const int ramp = SquareWave(kRate, kAmp).ramp_samples();
+  EXPECT_NEAR(sounding(s), 6 * 512 - ramp, 1);
+  EXPECT_EQ(s.back(), 0);
+}
+
 }  // namespace
 }  // namespace pc

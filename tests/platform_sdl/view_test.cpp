@@ -142,7 +142,16 @@ TEST_F(ScreenWatchTest, SeesEveryChangeOfWhatIsShownAndWhere) {
        },
        100, 200},
       {"below the screen", 0x101, [&](Machine& m) { m.video.vram[last + 1] = 5; }, 0, -1},
-      {"a DAC entry", 0x101, [](Machine& m) { m.dac.rgb[3 * 200 + 2] ^= 1; }, 0, 479},
+      {"a DAC entry shown on row 300", 0x101, [](Machine& m) { m.dac.rgb[3 * 200 + 2] ^= 1; }, 300,
+       300},
+      {"a DAC entry shown nowhere", 0x101, [](Machine& m) { m.dac.rgb[3 * 201] ^= 1; }, 0, -1},
+      {"two DAC entries", 0x101,
+       [](Machine& m) {
+         m.dac.rgb[3 * 200] ^= 1;
+         m.dac.rgb[3 * 0] ^= 1;
+       },
+       0, 479},
+      {"a DAC entry in text mode", 0x03, [](Machine& m) { m.dac.rgb[3 * 7] ^= 1; }, 0, -1},
       {"display start", 0x101, [](Machine& m) { m.video.start_y = 1; }, 0, 479},
       {"to text mode", 0x101, [](Machine& m) { video_set_mode(m, 3, true); }, 0, 399},
       {"last cell", 0x03, [](Machine& m) { m.video.text[3999] = 0x1F; }, 384, 399},
@@ -155,6 +164,7 @@ TEST_F(ScreenWatchTest, SeesEveryChangeOfWhatIsShownAndWhere) {
   for (const Case& c : cases) {
     reset_machine(&machine_.host());
     set_mode(c.mode);
+    if (c.mode == 0x101) machine().video.vram[640 * 300 + 9] = 200;
     ScreenWatch w;
     EXPECT_TRUE(w.changed(machine())) << c.what;
     c.change(machine());
@@ -164,6 +174,44 @@ TEST_F(ScreenWatchTest, SeesEveryChangeOfWhatIsShownAndWhere) {
       EXPECT_EQ(w.last_row(), c.last) << c.what;
     }
     EXPECT_FALSE(w.changed(machine())) << c.what << ", looked at again";
+  }
+}
+
+TEST_F(ScreenWatchTest, AreasAreRunsOfChangedRowsAsWideAsTheirChanges) {
+  set_mode(0x101);
+  Machine& m = machine();
+  m.video.vram[640 * 300 + 9] = 200;
+  m.video.vram[640 * 300 + 600] = 200;
+  ScreenWatch w;
+  w.changed(m);
+  ASSERT_EQ(w.areas().size(), 1u);
+  EXPECT_EQ(w.areas()[0], (ViewRect{0, 0, 640, 480}));
+  m.video.vram[640 * 10 + 5] = 1;
+  m.video.vram[640 * 11 + 50] = 1;
+  m.video.vram[640 * 11 + 20] = 1;
+  m.video.vram[640 * 400 + 639] = 1;
+  m.dac.rgb[3 * 200] ^= 1;
+  ASSERT_TRUE(w.changed(m));
+  EXPECT_EQ(w.areas(), (std::vector<ViewRect>{{5, 10, 46, 2}, {9, 300, 592, 1}, {639, 400, 1, 1}}));
+  EXPECT_EQ(w.indices()[640 * 400 + 639], 1);
+}
+
+TEST(DrawIndexed, PaintsTheAreaAtTheWholeScaleOnly) {
+  // A 3 x 2 picture at scale 1, 2 and 3 in a 12-wide output with a margin of 1.
+  const uint8_t indices[6] = {1, 2, 3, 4, 5, 6};
+  std::array<uint32_t, 256> lut{};
+  for (int i = 0; i < 256; ++i) lut[i] = uint32_t(i) * 0x10;
+  for (int k : {1, 2, 3}) {
+    SCOPED_TRACE(k);
+    std::vector<uint32_t> out(12 * 8, 0xEE);
+    const ViewRect r{1, 1, 3 * k, 2 * k};
+    draw_indexed(indices, 3, lut, r, {1, 1, 2, 1}, out.data(), 12);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 12; ++x) {
+        const int px = (x - 1) / k, py = (y - 1) / k;
+        const bool in = x >= 1 + k && x < 1 + 3 * k && y >= 1 + k && y < 1 + 2 * k;
+        EXPECT_EQ(out[y * 12 + x], in ? lut[indices[py * 3 + px]] : 0xEEu) << x << "," << y;
+      }
   }
 }
 

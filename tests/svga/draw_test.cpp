@@ -319,5 +319,69 @@ TEST_F(Draw, XorBarMovesAsCursor) {
   EXPECT_EQ(changed(before).size(), 20u);
 }
 
+void one_by_one(int16_t x, int16_t y, int32_t color, uint8_t XOR) {
+  PutPixel640x480x256(x, y, color, XOR);
+}
+
+TEST_F(Draw, RunsMatchThePixelByPixelWriter) {
+  struct Case {
+    const char* name;
+    uint16_t mode;
+    int16_t clip[4];
+    void (*draw)();
+  };
+  const Case cases[] = {
+      {"whole screen", 0x101, {0, 0, 639, 479}, [] { barcolor(0, 0, 639, 479, 0x1234, 0); }},
+      {"xor across a bank end",
+       0x101,
+       {0, 0, 639, 479},
+       [] { barcolor(-20, 95, 700, 110, 0x5A, 1); }},
+      {"viewport", 0x101, {100, 50, 300, 200}, [] { barcolor(0, 0, 639, 479, 9, 0); }},
+      {"outside the viewport",
+       0x101,
+       {100, 50, 300, 200},
+       [] { barcolor(301, 0, 639, 479, 9, 0); }},
+      {"viewport off the screen",
+       0x101,
+       {-5, -5, 700, 500},
+       [] { barcolor(-3, -2, 645, 3, 4, 1); }},
+      {"rows and lines",
+       0x101,
+       {0, 0, 639, 479},
+       [] {
+         Putrow(600, 10, 102, 3, 0);
+         Putrow(10, 600, 102, 3, 0);
+         lineXY(630, 204, 20, 0, 6, 1, 0);
+         linecolor(500, 307, 2, 307, 8, 0);
+       }},
+      {"mode 103h rows split by banks",
+       0x103,
+       {0, 0, 799, 599},
+       [] { barcolor(0, 70, 799, 90, 0xC3, 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct After {
+      std::vector<uint8_t> vram;
+      uint16_t bank;
+      uint32_t window;
+    };
+    auto run = [&](PutPixelFn writer) {
+      start(c.mode);
+      for (uint32_t i = 0; i < pc::Video::kVramBytes; ++i) vram()[i] = uint8_t(i * 7 + i / 640);
+      Setviewport(c.clip[0], c.clip[1], c.clip[2], c.clip[3]);
+      Putpixel = putpixel = writer;
+      c.draw();
+      Putpixel = putpixel = PutPixel640x480x256;
+      return After{vram(), CurrentBank, pc::machine().video.window_pos[0]};
+    };
+    const After want = run(one_by_one);
+    const After got = run(PutPixel640x480x256);
+    EXPECT_TRUE(got.vram == want.vram);
+    EXPECT_EQ(got.bank, want.bank);
+    EXPECT_EQ(got.window, want.window);
+  }
+}
+
 }  // namespace
 }  // namespace svga_test

@@ -176,7 +176,7 @@ TEST_F(HostTest, RawModeWhileRunningAndTheTerminalGivenBack) {
 }
 
 TEST(TerminalHostSignals, FatalSignalsGiveTheTerminalBack) {
-  for (const int sig : {SIGSEGV, SIGABRT, SIGTERM}) {
+  for (const int sig : {SIGSEGV, SIGABRT, SIGQUIT}) {
     SCOPED_TRACE(strsignal(sig));
     Pty pty(100, 30, false);
     ASSERT_TRUE(pty.ok());
@@ -238,15 +238,17 @@ TEST_F(HostTest, CtrlCAndSigintEndTheProgramCleanly) {
       raise(SIGINT);
     else
       pty.type("\x03");
-    ASSERT_TRUE(poll_until([] { return pc::machine().quit_pending; }));
-    EXPECT_EQ(pc::machine().quit_status, 0);
-    EXPECT_TRUE(pc::machine().keyboard.bytes.empty());
-    try {
-      pc::kbhit();
-      ADD_FAILURE() << "no Quit from the service point";
-    } catch (const pc::Quit& q) {
-      EXPECT_EQ(q.status, 0);
+    int status = -1;
+    for (int i = 0; i < 500 && status < 0; ++i) {
+      try {
+        pc::kbhit();
+        std::this_thread::sleep_for(1ms);
+      } catch (const pc::Quit& q) {
+        status = q.status;
+      }
     }
+    EXPECT_EQ(status, 128 + SIGINT);
+    EXPECT_TRUE(pc::machine().keyboard.bytes.empty());
   }
 }
 
@@ -341,10 +343,10 @@ TEST_F(HostTest, MachineTimeIsRealTime) {
   host->wait_until_us(host->now_us() + 5'000'000);
   EXPECT_LT(std::chrono::steady_clock::now() - t0, 1s);
 
-  // Charged work takes its time.
+  // Charged work takes its time, all but a debt under the pacer's threshold.
   const uint64_t m0 = host->now_us();
   for (int i = 0; i < 6000; ++i) host->charge_ns(500);
-  EXPECT_GE(host->now_us() - m0, 2'500u);
+  EXPECT_GE(host->now_us() - m0, 3'000u - pc::Pacer::kThresholdNs / 1000);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+#include "tests/support/case_name.h"
+
 namespace pc {
 void PrintTo(const PcKey& k, std::ostream* os) {
   *os << "{" << int(k.ascii) << "," << int(k.scan) << "}";
@@ -136,7 +138,8 @@ const KeyCase kKeyCases[] = {
     {"keys in a row", "\x1b[A\x1bOBx\x1b[6~", {X(72), X(80), {'x', 45}, X(81)}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Terminals, KeyTable, ::testing::ValuesIn(kKeyCases));
+INSTANTIATE_TEST_SUITE_P(Terminals, KeyTable, ::testing::ValuesIn(kKeyCases),
+                         [](const auto& info) { return case_name(info.param.what); });
 
 TEST(KeyDecoder, HoldsAnUnfinishedSequenceUntilTheDelay) {
   KeyDecoder d;

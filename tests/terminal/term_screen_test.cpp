@@ -5,6 +5,7 @@
 #include <random>
 
 #include "term_emulator.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -74,7 +75,40 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourCase{0x07, TermColours::Eight, 37, 40, false},
                       ColourCase{0x1E, TermColours::Eight, 33, 44, true},
                       ColourCase{0xC1, TermColours::Eight, 34, 41, false},
-                      ColourCase{0x8B, TermColours::Eight, 36, 40, true}));
+                      ColourCase{0x8B, TermColours::Eight, 36, 40, true},
+                      ColourCase{0x80, TermColours::Eight, 30, 47, false},  // edit field
+                      ColourCase{0x19, TermColours::Eight, 37, 44, false}),
+    [](const auto& info) {
+      return "attr_" + case_hex(info.param.attr) +
+             (info.param.colours == TermColours::Sixteen ? "_16" : "_8");
+    });
+
+TEST(EightColours, EveryAttributeStaysReadable) {
+  using pc::Eight;
+  struct Special {
+    uint8_t attr;
+    Eight want;
+  };
+  // Pairs that differ only in brightness; every other attribute keeps its
+  // plain eight-colour form.
+  const Special kSpecial[] = {
+      {0x80, {0, 7, false}}, {0x08, {7, 0, false}}, {0x91, {1, 7, false}}, {0x19, {7, 1, false}},
+      {0xA2, {2, 7, false}}, {0x2A, {7, 2, false}}, {0xB3, {3, 7, false}}, {0x3B, {7, 3, false}},
+      {0xC4, {4, 7, false}}, {0x4C, {7, 4, false}}, {0xD5, {5, 7, false}}, {0x5D, {7, 5, false}},
+      {0xE6, {6, 7, false}}, {0x6E, {7, 6, false}}, {0xF7, {0, 7, false}}, {0x7F, {7, 0, true}},
+  };
+  for (int a = 0; a < 256; ++a) {
+    const uint8_t fg = a & 15, bg = uint8_t(a >> 4);
+    Eight want{uint8_t(fg & 7), uint8_t(bg & 7), bool(fg & 8)};
+    for (const Special& s : kSpecial)
+      if (s.attr == a) want = s.want;
+    const Eight got = pc::eight_colours(uint8_t(a));
+    EXPECT_EQ(got, want) << std::hex << a;
+    if (fg != bg) {
+      EXPECT_NE(got.fg, got.bg) << std::hex << a;
+    }
+  }
+}
 
 // What a cell should look like on the model terminal.
 void expect_shows(const Emulator& term, const TermFrame& f, TermColours colours, const char* when) {
@@ -85,13 +119,14 @@ void expect_shows(const Emulator& term, const TermFrame& f, TermColours colours,
       const term_test::ModelCell& got = term.at(r, c);
       const int fg = want.attr & 15, bg = want.attr >> 4;
       const bool sixteen = colours == TermColours::Sixteen;
-      const int want_bg = (sixteen && bg > 7 ? 100 : 40) + kAnsi[bg & 7];
+      const pc::Eight eight = pc::eight_colours(want.attr);
+      const int want_bg = sixteen ? (bg > 7 ? 100 : 40) + kAnsi[bg & 7] : 40 + kAnsi[eight.bg];
+      const int want_fg = sixteen ? (fg > 7 ? 90 : 30) + kAnsi[fg & 7] : 30 + kAnsi[eight.fg];
       ASSERT_EQ(got.ch, want.ch) << when << " at " << r << "," << c;
       ASSERT_EQ(got.bg, want_bg) << when << " at " << r << "," << c;
       if (want.ch == U' ') continue;  // the foreground of a space is not seen
-      ASSERT_EQ(got.fg, (sixteen && fg > 7 ? 90 : 30) + kAnsi[fg & 7])
-          << when << " at " << r << "," << c;
-      ASSERT_EQ(got.bold, !sixteen && fg > 7) << when << " at " << r << "," << c;
+      ASSERT_EQ(got.fg, want_fg) << when << " at " << r << "," << c;
+      ASSERT_EQ(got.bold, !sixteen && eight.bold) << when << " at " << r << "," << c;
     }
   if (f.cursor_visible) {
     EXPECT_TRUE(term.cursor_visible()) << when;
@@ -143,7 +178,10 @@ TEST_P(RandomUpdates, TerminalShowsEveryFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Colours, RandomUpdates,
-                         ::testing::Values(TermColours::Sixteen, TermColours::Eight));
+                         ::testing::Values(TermColours::Sixteen, TermColours::Eight),
+                         [](const auto& info) {
+                           return info.param == TermColours::Sixteen ? "sixteen" : "eight";
+                         });
 
 TEST_F(ScreenTest, OnlyChangedCellsGoOut) {
   show();

@@ -5,11 +5,14 @@
 
 #include "base/tcvn3.h"
 #include "fixture.h"
+#include "platform/machine/scan_codes.h"
 
 namespace {
 
-constexpr int kHome = ext(71), kUp = ext(72), kPgUp = ext(73), kLeft = ext(75), kRight = ext(77),
-              kEnd = ext(79), kDown = ext(80), kPgDn = ext(81), kIns = ext(82), kDel = ext(83);
+constexpr int kHome = ext(pc::scan::kHome), kUp = ext(pc::scan::kUp), kPgUp = ext(pc::scan::kPgUp),
+              kLeft = ext(pc::scan::kLeft), kRight = ext(pc::scan::kRight),
+              kEnd = ext(pc::scan::kEnd), kDown = ext(pc::scan::kDown),
+              kPgDn = ext(pc::scan::kPgDn), kIns = ext(pc::scan::kIns), kDel = ext(pc::scan::kDel);
 constexpr int kBs = 8, kEnter = 13, kEsc = 27;
 
 // Keys: a text typed as it stands, then the key codes.

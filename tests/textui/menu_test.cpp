@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "fixture.h"
+#include "platform/machine/scan_codes.h"
 
 namespace {
 
 constexpr int kEnter = 13, kEsc = 27, kMinus = '-';
-constexpr int kHome = ext(71), kUp = ext(72), kPgUp = ext(73), kLeft = ext(75), kRight = ext(77),
-              kEnd = ext(79), kDown = ext(80), kPgDn = ext(81), kIns = ext(82), kF5 = ext(63);
+constexpr int kHome = ext(pc::scan::kHome), kUp = ext(pc::scan::kUp), kPgUp = ext(pc::scan::kPgUp),
+              kLeft = ext(pc::scan::kLeft), kRight = ext(pc::scan::kRight),
+              kEnd = ext(pc::scan::kEnd), kDown = ext(pc::scan::kDown),
+              kPgDn = ext(pc::scan::kPgDn), kIns = ext(pc::scan::kIns), kF5 = ext(pc::scan::kF5);
 
 // One key a step.
 std::vector<std::vector<int>> steps(std::initializer_list<int> keys) {

@@ -2,33 +2,22 @@
 #include "platform/hosts/headless/headless.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "base/tcvn3.h"
-#include "platform/hosts/factories.h"
 #include "base/utf8.h"
+#include "platform/hosts/factories.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/render.h"
+#include "platform/machine/scan_codes.h"
 
 namespace pc {
 
 namespace {
-
-struct KeyName {
-  const char* name;
-  uint8_t ascii, scan;  // ascii 0: an extended key
-};
-constexpr KeyName kKeys[] = {
-    {"Enter", 13, 28},      {"Esc", 27, 1},    {"Tab", 9, 15},  {"ShiftTab", 0, 15},
-    {"Backspace", 8, 14},   {"Space", 32, 57}, {"Up", 0, 72},   {"Down", 0, 80},
-    {"Left", 0, 75},        {"Right", 0, 77},  {"Home", 0, 71}, {"End", 0, 79},
-    {"PgUp", 0, 73},        {"PgDn", 0, 81},   {"Ins", 0, 82},  {"Del", 0, 83},
-    {"F1", 0, 59},          {"F2", 0, 60},     {"F3", 0, 61},   {"F4", 0, 62},
-    {"F5", 0, 63},          {"F6", 0, 64},     {"F7", 0, 65},   {"F8", 0, 66},
-    {"F9", 0, 67},          {"F10", 0, 68},    {"F11", 0, 133}, {"F12", 0, 134},
-    {"AltLBracket", 0, 26}, {"CtrlZ", 26, 44}};
 
 int button_of(const std::string& s) {
   if (s == "left") return 0;
@@ -38,11 +27,135 @@ int button_of(const std::string& s) {
 }
 
 bool parse_int(const std::string& s, long& v) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  v = std::strtol(s.c_str(), &end, 10);
-  return *end == 0;
+  const char* end = s.data() + s.size();
+  const auto [at, ec] = std::from_chars(s.data(), end, v);
+  return !s.empty() && ec == std::errc() && at == end;
 }
+
+using Action = HeadlessHost::Action;
+
+// One line of a script as its command sees it.
+struct ScriptLine {
+  const std::string& cmd;
+  const std::vector<std::string>& args;
+  const std::string& rest;  // the line after the command word, as written
+  uint64_t& t;              // machine time of the line, ns
+  std::vector<Action>& actions;
+
+  void add(Action::Kind k, int a = 0, int b = 0, std::string file = {}) {
+    actions.push_back({k, t, a, b, std::move(file)});
+  }
+  // Moves the script's time on by `ms`; false past the clock's range.
+  bool advance(uint64_t ms) {
+    constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
+    if (ms > (kMax - t) / 1'000'000) return false;
+    t += ms * 1'000'000;
+    return true;
+  }
+};
+
+// A command reads its line and returns why it is wrong, or "".
+using Command = std::string (*)(ScriptLine&);
+
+std::string wait_cmd(ScriptLine& l) {
+  long n = 0;
+  if (l.args.size() != 1 || !parse_int(l.args[0], n) || n < 0) return "wait takes one MS";
+  if (!l.advance(uint64_t(n))) return "wait goes past the end of the clock";
+  return "";
+}
+
+std::string key_cmd(ScriptLine& l) {
+  if (l.args.empty()) return "key needs at least one key";
+  for (const std::string& k : l.args) {
+    PcKey key;
+    if (!parse_key(k, key)) return "unknown key '" + k + "'";
+    l.add(key.extended() ? Action::Extended : Action::Key, key.ascii, key.scan);
+  }
+  return "";
+}
+
+std::string type_cmd(ScriptLine& l) {
+  const std::string text = l.rest.empty() ? "" : l.rest.substr(1);
+  for (size_t i = 0; i < text.size();) {
+    const int b = tcvn3_from_unicode(text::next_utf8(text, i));
+    if (b < 0) return "character outside TCVN3 in type";
+    l.add(Action::Key, b, b < 128 ? scan_code_of(uint8_t(b)) : 0);
+  }
+  return "";
+}
+
+std::string byte_cmd(ScriptLine& l) {
+  if (l.args.empty()) return "byte needs at least one value";
+  for (const std::string& a : l.args) {
+    long n = 0;
+    if (!parse_int(a, n) || n < 0 || n > 255) return "byte takes values 0 to 255";
+    l.add(Action::Key, int(n), n < 128 ? scan_code_of(uint8_t(n)) : 0);
+  }
+  return "";
+}
+
+std::string mouse_cmd(ScriptLine& l) {
+  long x = 0, y = 0;
+  if (l.args.size() != 2 || !parse_int(l.args[0], x) || !parse_int(l.args[1], y))
+    return "mouse takes X Y";
+  l.add(Action::Move, int(x), int(y));
+  return "";
+}
+
+std::string button_cmd(ScriptLine& l) {
+  const int b = l.args.size() == 1 ? button_of(l.args[0]) : -1;
+  if (b < 0) return l.cmd + " takes left, right or middle";
+  l.add(l.cmd == "down" ? Action::Down : Action::Up, b);
+  return "";
+}
+
+// The button is held for 50 ms.
+std::string click_cmd(ScriptLine& l) {
+  long x = 0, y = 0;
+  if (l.args.size() < 2 || l.args.size() > 3 || !parse_int(l.args[0], x) ||
+      !parse_int(l.args[1], y))
+    return "click takes X Y [button]";
+  const int b = l.args.size() == 3 ? button_of(l.args[2]) : 0;
+  if (b < 0) return "click button is left, right or middle";
+  l.add(Action::Move, int(x), int(y));
+  l.add(Action::Down, b);
+  if (!l.advance(50)) return "click goes past the end of the clock";
+  l.add(Action::Up, b);
+  return "";
+}
+
+template <Action::Kind K>
+std::string file_cmd(ScriptLine& l) {
+  if (l.args.size() != 1) return l.cmd + " takes one FILE";
+  l.add(K, 0, 0, l.args[0]);
+  return "";
+}
+
+std::string quit_cmd(ScriptLine& l) {
+  if (!l.args.empty()) return "quit takes nothing";
+  l.add(Action::Quit);
+  return "";
+}
+
+struct CommandRow {
+  const char* name;
+  Command read;
+};
+constexpr CommandRow kCommands[] = {
+    {"wait", wait_cmd},
+    {"key", key_cmd},
+    {"type", type_cmd},
+    {"byte", byte_cmd},
+    {"mouse", mouse_cmd},
+    {"down", button_cmd},
+    {"up", button_cmd},
+    {"click", click_cmd},
+    {"shot", file_cmd<Action::Shot>},
+    {"dump", file_cmd<Action::Dump>},
+    {"text", file_cmd<Action::Text>},
+    {"palette", file_cmd<Action::Palette>},
+    {"quit", quit_cmd},
+};
 
 }  // namespace
 
@@ -52,84 +165,22 @@ std::unique_ptr<HeadlessHost> HeadlessHost::from_script(const std::string& text,
   std::istringstream in(text);
   std::string line;
   uint64_t t = 0;
-  int number = 0;
-  auto fail = [&](const std::string& why) {
-    error = "line " + std::to_string(number) + ": " + why;
-    return nullptr;
-  };
-  while (std::getline(in, line)) {
-    ++number;
+  for (int number = 1; std::getline(in, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::istringstream words(line);
     std::string cmd;
     if (!(words >> cmd) || cmd[0] == '#') continue;
     std::vector<std::string> args;
     for (std::string w; words >> w;) args.push_back(w);
-    auto add = [&](Action::Kind k, int a = 0, int b = 0, std::string file = {}) {
-      h->actions_.push_back({k, t, a, b, std::move(file)});
-    };
-    long n = 0, n2 = 0;
-    if (cmd == "wait") {
-      if (args.size() != 1 || !parse_int(args[0], n) || n < 0) return fail("wait takes one MS");
-      t += uint64_t(n) * 1'000'000;
-    } else if (cmd == "key") {
-      if (args.empty()) return fail("key needs at least one key");
-      for (const std::string& k : args) {
-        const KeyName* found = nullptr;
-        for (const KeyName& kn : kKeys)
-          if (k == kn.name) found = &kn;
-        if (found) {
-          add(found->ascii ? Action::Key : Action::Extended, found->ascii, found->scan);
-        } else if (k.size() == 1 && k[0] > 32 && k[0] < 127) {
-          add(Action::Key, uint8_t(k[0]), scan_code_of(uint8_t(k[0])));
-        } else {
-          return fail("unknown key '" + k + "'");
-        }
-      }
-    } else if (cmd == "type") {
-      const size_t at = line.find("type") + 4;
-      std::string rest = at < line.size() ? line.substr(at + 1) : "";
-      for (size_t i = 0; i < rest.size();) {
-        const char32_t c = text::next_utf8(rest, i);
-        const int b = tcvn3_from_unicode(c);
-        if (b < 0) return fail("character outside TCVN3 in type");
-        add(Action::Key, b, b < 128 ? scan_code_of(uint8_t(b)) : 0);
-      }
-    } else if (cmd == "byte") {
-      if (args.empty()) return fail("byte needs at least one value");
-      for (const std::string& a : args) {
-        if (!parse_int(a, n) || n < 0 || n > 255) return fail("byte takes values 0 to 255");
-        add(Action::Key, int(n), n < 128 ? scan_code_of(uint8_t(n)) : 0);
-      }
-    } else if (cmd == "mouse") {
-      if (args.size() != 2 || !parse_int(args[0], n) || !parse_int(args[1], n2))
-        return fail("mouse takes X Y");
-      add(Action::Move, int(n), int(n2));
-    } else if (cmd == "down" || cmd == "up") {
-      const int b = args.size() == 1 ? button_of(args[0]) : -1;
-      if (b < 0) return fail(cmd + " takes left, right or middle");
-      add(cmd == "down" ? Action::Down : Action::Up, b);
-    } else if (cmd == "click") {
-      if (args.size() < 2 || args.size() > 3 || !parse_int(args[0], n) || !parse_int(args[1], n2))
-        return fail("click takes X Y [button]");
-      const int b = args.size() == 3 ? button_of(args[2]) : 0;
-      if (b < 0) return fail("click button is left, right or middle");
-      add(Action::Move, int(n), int(n2));
-      add(Action::Down, b);
-      t += 50'000'000;
-      add(Action::Up, b);
-    } else if (cmd == "shot" || cmd == "dump" || cmd == "text" || cmd == "palette") {
-      if (args.size() != 1) return fail(cmd + " takes one FILE");
-      const Action::Kind k = cmd == "shot"   ? Action::Shot
-                             : cmd == "dump" ? Action::Dump
-                             : cmd == "text" ? Action::Text
-                                             : Action::Palette;
-      add(k, 0, 0, args[0]);
-    } else if (cmd == "quit") {
-      if (!args.empty()) return fail("quit takes nothing");
-      add(Action::Quit);
-    } else {
-      return fail("unknown command '" + cmd + "'");
+    const std::string rest = line.substr(line.find(cmd) + cmd.size());
+    const auto row = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                  [&](const CommandRow& r) { return cmd == r.name; });
+    ScriptLine l{cmd, args, rest, t, h->actions_};
+    const std::string why =
+        row == std::end(kCommands) ? "unknown command '" + cmd + "'" : row->read(l);
+    if (!why.empty()) {
+      error = "line " + std::to_string(number) + ": " + why;
+      return nullptr;
     }
   }
   h->end_ns_ = t;
@@ -208,6 +259,8 @@ void HeadlessHost::run(const Action& a) {
 }
 
 void HeadlessHost::speaker(unsigned hz) {
+  if (speaker_log_.size() >= kSpeakerLogMax)
+    speaker_log_.erase(speaker_log_.begin(), speaker_log_.begin() + kSpeakerLogMax / 2);
   speaker_log_.push_back({now_us(), hz});
 }
 

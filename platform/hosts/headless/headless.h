@@ -27,7 +27,9 @@ class HeadlessHost : public Host {
   void speaker(unsigned hz) override;
   void finish(int status) override;
 
-  // Speaker changes as (machine time in us, hz), for tests.
+  // The latest speaker changes as (machine time in us, hz), for tests. Past
+  // kSpeakerLogMax entries the older half is dropped.
+  static constexpr size_t kSpeakerLogMax = 1 << 16;
   const std::vector<std::pair<uint64_t, unsigned>>& speaker_log() const { return speaker_log_; }
   void set_state_file(std::string path) { state_file_ = std::move(path); }
   // Time of the script's end; past it the program is stopped with 124.

@@ -26,9 +26,8 @@ namespace pc {
 namespace {
 
 constexpr int kBaseWidth = 640, kBaseHeight = 480;
-constexpr uint64_t kFrameUs = 1'000'000 / 60;  // at most 60 presents a second
-constexpr uint64_t kPumpUs = 1000;             // window events at most this often
-constexpr uint32_t kIdleSleepEvery = 64;       // empty kbhits in a row
+constexpr uint64_t kPumpUs = 8000;            // window events at most this often
+constexpr uint64_t kTitleNoteUs = 3'000'000;  // a note in the title stays this long
 constexpr int kAudioRate = 48000;
 constexpr int16_t kVolume = 1800;  // of 32767
 
@@ -90,6 +89,9 @@ class SdlHost final : public Host {
   void show(bool whole_window);
   void fit_window();
   void screenshot();
+  void cue_missing();
+  void title_note(const std::string& note);
+  void end_title_note(uint64_t now);
   void toggle_fullscreen();
   void open_audio();
   static void audio_callback(void* self, Uint8* stream, int len);
@@ -114,11 +116,11 @@ class SdlHost final : public Host {
   bool maybe_dirty_ = true;  // the program has run since the last look at the screen
   bool force_present_ = false;
   int shot_number_ = 0;
+  uint64_t title_note_until_us_ = 0;  // 0: the title is the program's name
 
   SDL_AudioDeviceID audio_ = 0;
-  std::atomic<unsigned> hz_{0};
   uint64_t tone_stopped_us_ = 0;
-  std::unique_ptr<SquareWave> wave_;  // used by the audio thread only
+  std::unique_ptr<Speaker> speaker_;
 };
 
 SdlHost::~SdlHost() {
@@ -139,6 +141,8 @@ bool SdlHost::open(const HostOptions& o, std::string& error) {
     return false;
   }
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // The platform's own handlers end the program on SIGTERM, SIGHUP and SIGINT.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The display the environment names, and no other: SDL would otherwise go
   // on to drivers that show nothing.
   const bool chosen = env_set("SDL_VIDEODRIVER");
@@ -208,19 +212,19 @@ void SdlHost::open_audio() {
   want.userdata = this;
   audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (!audio_) return;
-  wave_ = std::make_unique<SquareWave>(have.freq, kVolume);
+  speaker_ = std::make_unique<Speaker>(have.freq, kVolume);
   SDL_PauseAudioDevice(audio_, 0);
 }
 
 void SdlHost::audio_callback(void* self, Uint8* stream, int len) {
   SdlHost& h = *static_cast<SdlHost*>(self);
-  h.wave_->set(h.hz_.load());
-  h.wave_->fill(reinterpret_cast<int16_t*>(stream), len / int(sizeof(int16_t)));
+  h.speaker_->fill(reinterpret_cast<int16_t*>(stream), len / int(sizeof(int16_t)));
 }
 
 void SdlHost::speaker(unsigned hz) {
-  if (hz == 0 && hz_.load() != 0) tone_stopped_us_ = now_us();
-  hz_.store(hz);
+  if (!speaker_) return;
+  if (hz == 0 && speaker_->hz() != 0) tone_stopped_us_ = now_us();
+  speaker_->set(hz);
 }
 
 void SdlHost::charge_ns(uint64_t ns) {
@@ -229,7 +233,7 @@ void SdlHost::charge_ns(uint64_t ns) {
 }
 
 void SdlHost::idle(uint32_t streak) {
-  if (streak % kIdleSleepEvery == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (idle_sleep_due(streak)) std::this_thread::sleep_for(std::chrono::microseconds(kIdleSleepUs));
 }
 
 void SdlHost::poll() {
@@ -241,6 +245,7 @@ void SdlHost::poll() {
     pumped_ = true;
   }
   present_if_due(now);
+  end_title_note(now);
 }
 
 // Sleeps until `t`, handling window events meanwhile; returns early once
@@ -251,6 +256,7 @@ void SdlHost::wait(uint64_t t) {
     if (now >= t) return;
     uint64_t until = t;
     if (maybe_dirty_ || force_present_) until = std::min(until, std::max(now, next_check_us_));
+    if (title_note_until_us_) until = std::min(until, std::max(now, title_note_until_us_));
     if (until > now) {
       const uint64_t left = until - now;
       SDL_Event e;
@@ -270,6 +276,7 @@ void SdlHost::wait(uint64_t t) {
       }
     }
     present_if_due(now_us());
+    end_title_note(now_us());
   }
 }
 
@@ -302,22 +309,22 @@ bool SdlHost::handle(const SDL_Event& e) {
           return false;
       }
     case SDL_KEYDOWN: {
-      const KeyAction a = keys_.key_down(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod);
-      switch (a.kind) {
-        case KeyAction::Key:
-          m.press_key(a.ascii, a.scan);
-          return true;
-        case KeyAction::Extended:
-          m.press_extended(a.scan);
-          return true;
-        case KeyAction::Screenshot:
-          if (!e.key.repeat) screenshot();
-          return false;
-        case KeyAction::Fullscreen:
-          if (!e.key.repeat) toggle_fullscreen();
-          return false;
-        case KeyAction::None:
-          return false;
+      const SDL_Keysym& k = e.key.keysym;
+      const PcKey key = keys_.key_down(k.sym, k.scancode, k.mod);
+      if (!key.none()) {
+        m.press(key);
+        return true;
+      }
+      if (e.key.repeat) return false;
+      switch (window_key(k.scancode, k.mod)) {
+        case WindowKey::Screenshot:
+          screenshot();
+          break;
+        case WindowKey::Fullscreen:
+          toggle_fullscreen();
+          break;
+        case WindowKey::None:
+          break;
       }
       return false;
     }
@@ -325,8 +332,10 @@ bool SdlHost::handle(const SDL_Event& e) {
       keys_.key_up();
       return false;
     case SDL_TEXTINPUT: {
-      const std::vector<KeyAction> typed = keys_.text(e.text.text);
-      for (const KeyAction& a : typed) m.press_key(a.ascii, a.scan);
+      size_t missing = 0;
+      const std::vector<PcKey> typed = keys_.text(e.text.text, &missing);
+      if (missing) cue_missing();
+      for (const PcKey& k : typed) m.press(k);
       return !typed.empty();
     }
     case SDL_MOUSEMOTION:
@@ -361,55 +370,71 @@ void SdlHost::mouse_at(int x, int y) {
 
 void SdlHost::present_if_due(uint64_t now) {
   if (now < next_check_us_ || (!maybe_dirty_ && !force_present_)) return;
-  next_check_us_ = now + kFrameUs;
+  next_check_us_ = now + kPresentEveryUs;
   maybe_dirty_ = false;
   const bool changed = watch_.changed(machine());
-  if (changed) render_frame(machine(), frame_);
   if (changed || force_present_) show(force_present_);
   force_present_ = false;
 }
 
-// Draws the frame into the window's surface, scaled and centred, with black
-// bars around it after the window changed.
+// Draws the changed parts of the screen into the window's surface, scaled
+// and centred, with black bars around it after the window changed. At a
+// whole scale graphics go from the palette indices straight to the window.
 void SdlHost::show(bool whole_window) {
-  if (frame_.width <= 0 || frame_.height <= 0) return;
-  if (frame_.width > base_w_ || frame_.height > base_h_) {
-    base_w_ = std::max(base_w_, frame_.width);
-    base_h_ = std::max(base_h_, frame_.height);
+  const Machine& m = machine();
+  int w = 0, h = 0;
+  screen_size(m, w, h);
+  if (w <= 0 || h <= 0) return;
+  if (w > base_w_ || h > base_h_) {
+    base_w_ = std::max(base_w_, w);
+    base_h_ = std::max(base_h_, h);
     if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) fit_window();
   }
   SDL_Surface* s = SDL_GetWindowSurface(window_);
   if (!s) return;
-  const ViewRect r = place_screen(frame_.width, frame_.height, s->w, s->h);
+  const ViewRect r = place_screen(w, h, s->w, s->h);
   if (r.w <= 0 || r.h <= 0) return;
   whole_window |= s != surface_ || !(r == shown_at_);
   if (whole_window) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
   surface_ = s;
   shown_at_ = r;
+  const bool rgb = s->format->format == SDL_PIXELFORMAT_RGB888;
+  const int k = r.w / w;
+  const bool indexed = rgb && m.video.graphics() && r.w == w * k && r.h == h * k;
+  if (!indexed) render_frame(m, frame_);
   if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
-  // Only the rows that changed, unless the whole window is redrawn.
-  const int first = whole_window ? 0 : watch_.first_row();
-  const int last = whole_window ? frame_.height - 1 : watch_.last_row();
-  const ViewRect band = rows_shown(r, frame_.height, first, last);
-  if (s->format->format == SDL_PIXELFORMAT_RGB888) {
-    scale_pixels(frame_.pixels.data(), frame_.width, frame_.height, r,
-                 static_cast<uint32_t*>(s->pixels), s->pitch / 4, first, last);
-  } else if (band.h > 0) {
-    scaled_.resize(size_t(r.w) * r.h);
-    scale_pixels(frame_.pixels.data(), frame_.width, frame_.height, {0, 0, r.w, r.h},
-                 scaled_.data(), r.w, first, last);
-    uint8_t* at = static_cast<uint8_t*>(s->pixels) + size_t(band.y) * s->pitch +
-                  size_t(r.x) * s->format->BytesPerPixel;
-    SDL_ConvertPixels(r.w, band.h, SDL_PIXELFORMAT_RGB888,
-                      scaled_.data() + size_t(band.y - r.y) * r.w, r.w * 4, s->format->format, at,
-                      s->pitch);
+  const std::vector<ViewRect> whole{{0, 0, w, h}};
+  const std::vector<ViewRect>& areas = whole_window ? whole : watch_.areas();
+  std::vector<SDL_Rect> shown;
+  uint32_t* pixels = static_cast<uint32_t*>(s->pixels);
+  const std::array<uint32_t, 256> lut = indexed ? dac_colours(m.dac) : std::array<uint32_t, 256>{};
+  for (const ViewRect& a : areas) {
+    if (indexed) {
+      draw_indexed(watch_.indices(), w, lut, r, a, pixels, s->pitch / 4);
+      shown.push_back({r.x + a.x * k, r.y + a.y * k, a.w * k, a.h * k});
+      continue;
+    }
+    const int first = a.y, last = a.y + a.h - 1;
+    const ViewRect band = rows_shown(r, h, first, last);
+    if (band.h <= 0) continue;
+    if (rgb) {
+      scale_pixels(frame_.pixels.data(), w, h, r, pixels, s->pitch / 4, first, last);
+    } else {
+      scaled_.resize(size_t(r.w) * r.h);
+      scale_pixels(frame_.pixels.data(), w, h, {0, 0, r.w, r.h}, scaled_.data(), r.w, first, last);
+      uint8_t* at = static_cast<uint8_t*>(s->pixels) + size_t(band.y) * s->pitch +
+                    size_t(r.x) * s->format->BytesPerPixel;
+      SDL_ConvertPixels(r.w, band.h, SDL_PIXELFORMAT_RGB888,
+                        scaled_.data() + size_t(band.y - r.y) * r.w, r.w * 4, s->format->format, at,
+                        s->pitch);
+    }
+    shown.push_back({band.x, band.y, band.w, band.h});
   }
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-  const SDL_Rect shown{band.x, band.y, band.w, band.h};
   if (whole_window)
     SDL_UpdateWindowSurface(window_);
-  else if (band.h > 0)
-    SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
+  else if (!shown.empty())
+    SDL_UpdateWindowSurfaceRects(window_, shown.data(), int(shown.size()));
 }
 
 // Ctrl+F5: the screen as NAME-NNNN.png in the current directory, never over
@@ -427,6 +452,23 @@ void SdlHost::screenshot() {
       std::fprintf(stderr, "%s: cannot write %s\n", name_.c_str(), path.c_str());
     return;
   }
+}
+
+// Typed text with a character TCVN3 lacks: the character is dropped, and the
+// title says so for a moment.
+void SdlHost::cue_missing() {
+  title_note("a typed character has no TCVN3 form and was dropped");
+}
+
+void SdlHost::title_note(const std::string& note) {
+  SDL_SetWindowTitle(window_, (name_ + " - " + note).c_str());
+  title_note_until_us_ = std::max<uint64_t>(now_us() + kTitleNoteUs, 1);
+}
+
+void SdlHost::end_title_note(uint64_t now) {
+  if (!title_note_until_us_ || now < title_note_until_us_) return;
+  title_note_until_us_ = 0;
+  SDL_SetWindowTitle(window_, name_.c_str());
 }
 
 void SdlHost::toggle_fullscreen() {

@@ -1,41 +1,51 @@
 #include "platform/hosts/sdl/sdl_keys.h"
 
-#include "base/tcvn3.h"
-#include "base/utf8.h"
 #include "platform/machine/machine.h"
 
 namespace pc {
 
 namespace {
 
-KeyAction key(uint8_t ascii, uint8_t scan) {
-  return {KeyAction::Key, ascii, scan};
-}
-KeyAction extended(uint8_t scan) {
-  return {KeyAction::Extended, 0, scan};
+// The table's key on a key of the keyboard or, with NumLock off, the keypad.
+bool table_key(SDL_Scancode sc, bool num, Key& k) {
+  const auto at = [&](Key first, int offset) {
+    k = Key(int(first) + offset);
+    return true;
+  };
+  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return at(Key::A, sc - SDL_SCANCODE_A);
+  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_0) return at(Key::D1, sc - SDL_SCANCODE_1);
+  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return at(Key::F1, sc - SDL_SCANCODE_F1);
+  struct Named {
+    SDL_Scancode sc, keypad;  // keypad SDL_SCANCODE_UNKNOWN: none
+    Key key;
+  };
+  static constexpr Named kNamed[] = {
+      {SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER, Key::Enter},
+      {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_UNKNOWN, Key::Esc},
+      {SDL_SCANCODE_TAB, SDL_SCANCODE_UNKNOWN, Key::Tab},
+      {SDL_SCANCODE_BACKSPACE, SDL_SCANCODE_UNKNOWN, Key::Backspace},
+      {SDL_SCANCODE_SPACE, SDL_SCANCODE_UNKNOWN, Key::Space},
+      {SDL_SCANCODE_UP, SDL_SCANCODE_KP_8, Key::Up},
+      {SDL_SCANCODE_DOWN, SDL_SCANCODE_KP_2, Key::Down},
+      {SDL_SCANCODE_LEFT, SDL_SCANCODE_KP_4, Key::Left},
+      {SDL_SCANCODE_RIGHT, SDL_SCANCODE_KP_6, Key::Right},
+      {SDL_SCANCODE_HOME, SDL_SCANCODE_KP_7, Key::Home},
+      {SDL_SCANCODE_END, SDL_SCANCODE_KP_1, Key::End},
+      {SDL_SCANCODE_PAGEUP, SDL_SCANCODE_KP_9, Key::PgUp},
+      {SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_KP_3, Key::PgDn},
+      {SDL_SCANCODE_INSERT, SDL_SCANCODE_KP_0, Key::Ins},
+      {SDL_SCANCODE_DELETE, SDL_SCANCODE_KP_PERIOD, Key::Del},
+  };
+  for (const Named& n : kNamed)
+    if (sc == n.sc ||
+        (n.keypad != SDL_SCANCODE_UNKNOWN && sc == n.keypad && (!num || n.key == Key::Enter)))
+      return at(n.key, 0);
+  return false;
 }
 
-struct NavKey {
-  SDL_Scancode sc, keypad;
-  uint8_t scan, ctrl_scan;  // ctrl_scan 0: Ctrl gives the plain code
-};
-constexpr NavKey kNavKeys[] = {
-    {SDL_SCANCODE_UP, SDL_SCANCODE_KP_8, 72, 0},
-    {SDL_SCANCODE_DOWN, SDL_SCANCODE_KP_2, 80, 0},
-    {SDL_SCANCODE_LEFT, SDL_SCANCODE_KP_4, 75, 115},
-    {SDL_SCANCODE_RIGHT, SDL_SCANCODE_KP_6, 77, 116},
-    {SDL_SCANCODE_HOME, SDL_SCANCODE_KP_7, 71, 119},
-    {SDL_SCANCODE_END, SDL_SCANCODE_KP_1, 79, 117},
-    {SDL_SCANCODE_PAGEUP, SDL_SCANCODE_KP_9, 73, 132},
-    {SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_KP_3, 81, 118},
-    {SDL_SCANCODE_INSERT, SDL_SCANCODE_KP_0, 82, 0},
-    {SDL_SCANCODE_DELETE, SDL_SCANCODE_KP_PERIOD, 83, 0},
-};
-
-// F1-F10 and F11-F12: plain, Shift, Ctrl and Alt codes.
-uint8_t function_key(int n, bool shift, bool ctrl, bool alt) {
-  if (n < 10) return uint8_t((alt ? 104 : ctrl ? 94 : shift ? 84 : 59) + n);
-  return uint8_t((alt ? 139 : ctrl ? 137 : shift ? 135 : 133) + (n - 10));
+// A key that types a character: plain and Shift come as text.
+bool types_text(Key k) {
+  return k <= Key::D0 || k == Key::Space;
 }
 
 // The unshifted character of a key, from the layout or, for letters of
@@ -46,62 +56,52 @@ char key_char(SDL_Keycode sym, SDL_Scancode sc) {
   return 0;
 }
 
-KeyAction translate(SDL_Keycode sym, SDL_Scancode sc, uint16_t mod) {
+PcKey translate(SDL_Keycode sym, SDL_Scancode sc, uint16_t mod) {
   const bool shift = mod & KMOD_SHIFT, ctrl = mod & KMOD_CTRL, alt = mod & KMOD_LALT;
-  const bool num = mod & KMOD_NUM;
-
-  if (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER)
-    return alt ? KeyAction{KeyAction::Fullscreen} : key(13, 28);
-  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) {
-    if (ctrl && !alt && sc == SDL_SCANCODE_F5) return {KeyAction::Screenshot};
-    return extended(function_key(sc - SDL_SCANCODE_F1, shift, ctrl, alt));
+  const Mod m = mod_of(shift, ctrl, alt);
+  Key k;
+  if (table_key(sc, mod & KMOD_NUM, k)) {
+    if (!types_text(k)) return pc_key(k, m);
+    // Ctrl with Alt is AltGr on some layouts: text.
+    if (m == Mod::None || m == Mod::Shift || (ctrl && alt)) return {};
+    // A letter key of the layout in use, wherever it sits.
+    const char c = key_char(sym, sc);
+    if (k <= Key::Z && c >= 'a' && c <= 'z') k = Key(int(Key::A) + (c - 'a'));
+    return pc_key(k, m);
   }
-  if (sc == SDL_SCANCODE_F11 || sc == SDL_SCANCODE_F12)
-    return extended(function_key(10 + (sc - SDL_SCANCODE_F11), shift, ctrl, alt));
-  switch (sc) {
-    case SDL_SCANCODE_ESCAPE:
-      return key(27, 1);
-    case SDL_SCANCODE_TAB:
-      return shift ? extended(15) : key(9, 15);
-    case SDL_SCANCODE_BACKSPACE:
-      return key(8, 14);
-    default:
-      break;
-  }
-  for (const NavKey& n : kNavKeys)
-    if (sc == n.sc || (sc == n.keypad && !num))
-      return extended(ctrl && n.ctrl_scan ? n.ctrl_scan : n.scan);
-
+  if (!alt || ctrl) return {};
   const char c = key_char(sym, sc);
-  if (!c || (ctrl && alt)) return {};
-  if (ctrl && c >= 'a' && c <= 'z') return key(uint8_t(c - 'a' + 1), scan_code_of(uint8_t(c)));
-  if (alt) {
-    const uint8_t scan = scan_code_of(uint8_t(c));
-    if (scan >= 2 && scan <= 13) return extended(uint8_t(scan + 118));  // digit row
-    if (scan) return extended(scan);
-  }
-  return {};
+  return c ? alt_key_of(uint8_t(c)) : PcKey{};  // Alt with a symbol key
 }
 
 }  // namespace
 
-KeyAction KeyTranslator::key_down(SDL_Keycode sym, SDL_Scancode sc, uint16_t mod) {
-  const KeyAction a = translate(sym, sc, mod);
-  swallow_text_ = a.kind != KeyAction::None;
-  return a;
+WindowKey window_key(SDL_Scancode sc, uint16_t mod) {
+  const bool ctrl = mod & KMOD_CTRL, alt = mod & KMOD_LALT;
+  if (alt && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER))
+    return WindowKey::Fullscreen;
+  if (ctrl && !alt && sc == SDL_SCANCODE_F5) return WindowKey::Screenshot;
+  return WindowKey::None;
 }
 
-std::vector<KeyAction> KeyTranslator::text(std::string_view utf8) {
-  std::vector<KeyAction> out;
+PcKey KeyTranslator::key_down(SDL_Keycode sym, SDL_Scancode sc, uint16_t mod) {
+  const bool own = window_key(sc, mod) != WindowKey::None;
+  const PcKey k = own ? PcKey{} : translate(sym, sc, mod);
+  // Ctrl or Alt with a key of the table gives the table's form, even where
+  // that is none: no text either way.
+  const bool ctrl = mod & KMOD_CTRL, alt = mod & KMOD_LALT;
+  Key table;
+  swallow_text_ = own || !k.none() || (ctrl != alt && table_key(sc, mod & KMOD_NUM, table));
+  return k;
+}
+
+std::vector<PcKey> KeyTranslator::text(std::string_view utf8, size_t* missing) {
+  std::vector<PcKey> out;
   if (swallow_text_) {
     swallow_text_ = false;
     return out;
   }
-  for (size_t i = 0; i < utf8.size();) {
-    const int b = tcvn3_from_unicode(text::next_utf8(utf8, i));
-    if (b < 32 || b == 127) continue;  // outside TCVN3, or a control
-    out.push_back(key(uint8_t(b), b < 128 ? scan_code_of(uint8_t(b)) : 0));
-  }
+  append_typed(utf8, out, missing);
   return out;
 }
 

@@ -7,28 +7,29 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/machine/scan_codes.h"
+
 namespace pc {
 
-struct KeyAction {
-  enum Kind : uint8_t { None, Key, Extended, Screenshot, Fullscreen };
-  Kind kind = None;
-  uint8_t ascii = 0, scan = 0;
-
-  bool operator==(const KeyAction&) const = default;
-};
+// Keys the window keeps for itself: Ctrl+F5 saves a screenshot, Alt+Enter
+// switches full screen.
+enum class WindowKey : uint8_t { None, Screenshot, Fullscreen };
+WindowKey window_key(SDL_Scancode sc, uint16_t mod);
 
 // Key presses and typed text in the order the window system sends them.
-// Printable keys come through text (layout and input method applied); the
-// rest through key_down. Only the left Alt is Alt: the right one is AltGr on
-// many layouts and types text.
+// Printable keys come through text (layout and input method applied) unless
+// Ctrl or Alt is held; the rest through key_down. Only the left Alt is Alt:
+// the right one is AltGr on many layouts and types text.
 class KeyTranslator {
  public:
-  KeyAction key_down(SDL_Keycode sym, SDL_Scancode sc, uint16_t mod);
+  // The PC key of a press; none for a key that types text and for a window
+  // key.
+  PcKey key_down(SDL_Keycode sym, SDL_Scancode sc, uint16_t mod);
   void key_up() { swallow_text_ = false; }
   // Each character as its TCVN3 byte with the scan code of its key (0 beyond
-  // ASCII); characters TCVN3 lacks are dropped, and so is the text of a key
-  // that key_down already turned into a key.
-  std::vector<KeyAction> text(std::string_view utf8);
+  // ASCII); the text of a key that key_down already took is dropped. Counts
+  // in `missing` the characters TCVN3 lacks, which are dropped too.
+  std::vector<PcKey> text(std::string_view utf8, size_t* missing = nullptr);
 
  private:
   bool swallow_text_ = false;

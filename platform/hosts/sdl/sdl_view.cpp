@@ -90,6 +90,60 @@ void scale_pixels(const uint32_t* src, int w, int h, const ViewRect& r, uint32_t
   }
 }
 
+namespace {
+// The first and last place where a and b, n bytes that differ, differ.
+int first_difference(const uint8_t* a, const uint8_t* b, int n) {
+  int i = 0;
+  for (uint64_t x, y; i + 8 <= n; i += 8) {
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) break;
+  }
+  while (a[i] == b[i]) ++i;
+  return i;
+}
+int last_difference(const uint8_t* a, const uint8_t* b, int n) {
+  int i = n;
+  for (uint64_t x, y; i >= 8; i -= 8) {
+    std::memcpy(&x, a + i - 8, 8);
+    std::memcpy(&y, b + i - 8, 8);
+    if (x != y) break;
+  }
+  --i;
+  while (a[i] == b[i]) --i;
+  return i;
+}
+}  // namespace
+
+void draw_indexed(const uint8_t* indices, int w, const std::array<uint32_t, 256>& lut,
+                  const ViewRect& r, const ViewRect& a, uint32_t* dst, int pitch) {
+  if (w <= 0 || r.w % w != 0 || a.w <= 0) return;
+  const int k = r.w / w;
+  const size_t row_bytes = size_t(a.w) * k * sizeof(uint32_t);
+  for (int y = a.y; y < a.y + a.h; ++y) {
+    const uint8_t* s = indices + size_t(y) * w + a.x;
+    uint32_t* d = dst + size_t(r.y + y * k) * pitch + r.x + a.x * k;
+    if (k == 1) {
+      for (int x = 0; x < a.w; ++x) d[x] = lut[s[x]];
+    } else if (k == 2) {
+      for (int x = 0; x < a.w; ++x) {
+        const uint64_t pair = uint64_t(lut[s[x]]) * 0x100000001u;
+        std::memcpy(d + 2 * x, &pair, sizeof pair);
+      }
+    } else {
+      for (int x = 0; x < a.w; ++x)
+        for (int i = 0; i < k; ++i) d[x * k + i] = lut[s[x]];
+    }
+    for (int i = 1; i < k; ++i) std::memcpy(d + size_t(i) * pitch, d, row_bytes);
+  }
+}
+
+void ScreenWatch::mark(int y, int x0, int x1) {
+  auto& s = spans_[y];
+  s[0] = std::min(s[0], x0);
+  s[1] = std::max(s[1], x1);
+}
+
 bool ScreenWatch::changed(const Machine& m) {
   const Video& v = m.video;
   bool all = !valid_;  // everything shown may differ
@@ -100,20 +154,31 @@ bool ScreenWatch::changed(const Machine& m) {
       all = true;
     }
   };
-  int first = INT32_MAX, last = -1;
-  auto row_changed = [&first, &last](int y0, int y1) {
-    first = std::min(first, y0);
-    last = std::max(last, y1);
-  };
   keep(graphics_, v.graphics());
-  keep(dac_, m.dac.rgb);
-  int rows = 400;
+  // The entries that changed; they matter only where graphics show them.
+  std::array<bool, 256> entry{};
+  int entries = 0;
+  int only = 0;
+  for (int i = 0; i < 256; ++i)
+    if (std::memcmp(&dac_[i * 3], &m.dac.rgb[i * 3], 3) != 0) {
+      entry[i] = true;
+      only = i;
+      ++entries;
+    }
+  dac_ = m.dac.rgb;
+  int rows = 400, cols = 640;
   if (v.graphics()) {
     keep(width_, v.width);
     keep(height_, v.height);
     keep(bytes_per_line_, v.bytes_per_line);
     keep(offset_, v.display_offset());
     rows = height_;
+    cols = width_;
+  } else {
+    keep(chargen_, v.chargen);
+  }
+  spans_.assign(size_t(rows), {INT32_MAX, -1});
+  if (v.graphics()) {
     const size_t n = size_t(width_) * height_;
     if (shown_.size() != n) {
       shown_.assign(n, 0);
@@ -125,21 +190,41 @@ bool ScreenWatch::changed(const Machine& m) {
     for (int y = 0; y < height_; ++y, row += bytes_per_line_, dst += width_) {
       const uint32_t have =
           row < Video::kVramBytes ? std::min<uint32_t>(width_, Video::kVramBytes - row) : 0;
-      if (have && std::memcmp(dst, v.vram.data() + row, have) != 0) {
-        std::memcpy(dst, v.vram.data() + row, have);
-        row_changed(y, y);
+      const uint8_t* now = v.vram.data() + row;
+      if (have && std::memcmp(dst, now, have) != 0) {
+        const int x0 = first_difference(dst, now, int(have));
+        const int x1 = last_difference(dst, now, int(have));
+        std::memcpy(dst + x0, now + x0, size_t(x1 - x0 + 1));
+        mark(y, x0, x1);
       }
       if (have < width_ && std::any_of(dst + have, dst + width_, [](uint8_t b) { return b; })) {
         std::fill(dst + have, dst + width_, 0);
-        row_changed(y, y);
+        mark(y, int(have), width_ - 1);
+      }
+      if (entries == 0 || all) continue;
+      // Where the row shows a changed entry.
+      if (entries == 1) {
+        const void* first = std::memchr(dst, only, width_);
+        if (!first) continue;
+        const int x0 = int(static_cast<const uint8_t*>(first) - dst);
+        const void* last = memrchr(dst, only, width_);
+        mark(y, x0, int(static_cast<const uint8_t*>(last) - dst));
+      } else {
+        int x0 = 0, x1 = width_ - 1;
+        while (x0 < width_ && !entry[dst[x0]]) ++x0;
+        if (x0 == width_) continue;
+        while (!entry[dst[x1]]) --x1;
+        mark(y, x0, x1);
       }
     }
   } else {
-    keep(chargen_, v.chargen);
     const uint8_t cursor[4] = {v.cursor_row, v.cursor_col, v.cursor_start, v.cursor_end};
+    auto cell_row = [this](int r) {
+      for (int y = r * 16; y < r * 16 + 16 && y < 400; ++y) mark(y, 0, 639);
+    };
     if (std::memcmp(cursor_, cursor, 4) != 0) {
-      row_changed(cursor_[0] * 16, cursor_[0] * 16 + 15);  // where it was, and is now
-      row_changed(cursor[0] * 16, cursor[0] * 16 + 15);
+      cell_row(cursor_[0]);  // where it was, and is now
+      cell_row(cursor[0]);
       std::memcpy(cursor_, cursor, 4);
     }
     if (shown_.size() != Video::kTextBytes) {
@@ -151,19 +236,30 @@ bool ScreenWatch::changed(const Machine& m) {
       const uint8_t* now = v.text.data() + r * 160;
       if (std::memcmp(mine, now, 160) != 0) {
         std::memcpy(mine, now, 160);
-        row_changed(r * 16, r * 16 + 15);
+        cell_row(r);
       }
     }
   }
-  if (all) {
-    first = 0;
-    last = rows - 1;
+  if (all)
+    for (auto& sp : spans_) sp = {0, cols - 1};
+  // Runs of changed rows, each as wide as its changes.
+  areas_.clear();
+  first_row_ = 0;
+  last_row_ = -1;
+  for (int y = 0; y < rows; ++y) {
+    const auto& sp = spans_[y];
+    if (sp[0] > sp[1]) continue;
+    if (last_row_ < 0) first_row_ = y;
+    if (!areas_.empty() && last_row_ == y - 1) {
+      ViewRect& a = areas_.back();
+      const int x0 = std::min(a.x, sp[0]), x1 = std::max(a.x + a.w - 1, sp[1]);
+      a = {x0, a.y, x1 - x0 + 1, a.h + 1};
+    } else {
+      areas_.push_back({sp[0], y, sp[1] - sp[0] + 1, 1});
+    }
+    last_row_ = y;
   }
-  last = std::min(last, rows - 1);
-  if (first > last) last = -1;
-  first_row_ = last >= 0 ? first : 0;
-  last_row_ = last;
-  return last >= 0;
+  return last_row_ >= 0;
 }
 
 }  // namespace pc

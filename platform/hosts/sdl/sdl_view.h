@@ -35,8 +35,14 @@ ViewRect rows_shown(const ViewRect& r, int h, int first, int last);
 void scale_pixels(const uint32_t* src, int w, int h, const ViewRect& r, uint32_t* dst, int pitch,
                   int first = 0, int last = INT32_MAX);
 
+// Draws the part `a` (in picture pixels) of a w-wide picture of palette
+// indices through `lut` into `dst` (`pitch` pixels a row), the picture shown
+// at `r` at the whole scale k = r.w / w.
+void draw_indexed(const uint8_t* indices, int w, const std::array<uint32_t, 256>& lut,
+                  const ViewRect& r, const ViewRect& a, uint32_t* dst, int pitch);
+
 // A copy of everything render_frame reads, to tell whether a new frame
-// would differ from the last one.
+// would differ from the last one, and where.
 class ScreenWatch {
  public:
   // True the first time and whenever the screen would look different from
@@ -45,8 +51,15 @@ class ScreenWatch {
   // The rows of render_frame's picture that changed at that call.
   int first_row() const { return first_row_; }
   int last_row() const { return last_row_; }
+  // The changed parts of the picture: one rectangle a run of changed rows,
+  // as wide as the changes in those rows.
+  const std::vector<ViewRect>& areas() const { return areas_; }
+  // Graphics: the shown palette indices, width x height.
+  const uint8_t* indices() const { return shown_.data(); }
 
  private:
+  void mark(int y, int x0, int x1);
+
   int first_row_ = 0, last_row_ = -1;
   bool valid_ = false;
   bool graphics_ = false;
@@ -55,7 +68,9 @@ class ScreenWatch {
   uint8_t cursor_[4] = {};
   std::array<uint8_t, 768> dac_{};
   std::array<uint8_t, 256 * 32> chargen_{};
-  std::vector<uint8_t> shown_;  // visible pixels or cells
+  std::vector<uint8_t> shown_;             // visible pixels or cells
+  std::vector<std::array<int, 2>> spans_;  // changed columns a row; empty when x0 > x1
+  std::vector<ViewRect> areas_;
 };
 
 }  // namespace pc

@@ -1,5 +1,7 @@
 #include "platform/hosts/sdl/square_wave.h"
 
+#include <algorithm>
+
 namespace pc {
 
 SquareWave::SquareWave(int sample_rate, int16_t amplitude)
@@ -21,6 +23,23 @@ void SquareWave::fill(int16_t* out, int samples) {
     const int v = amplitude_ * level_ / ramp_;
     out[i] = int16_t(phase_ < 0x80000000u ? v : -v);
     if (level_ > 0) phase_ += step_;
+  }
+}
+
+void Speaker::fill(int16_t* out, int samples) {
+  if (const unsigned started = started_.exchange(0)) {
+    held_hz_ = started;
+    held_left_ = rate_ * kMinToneMs / 1000;
+  }
+  while (samples > 0) {
+    const unsigned now = hz_.load();
+    // While a tone is held, silence plays it on; after that, what is set.
+    const int n = held_left_ > 0 ? std::min(samples, held_left_) : samples;
+    wave_.set(now == 0 && held_left_ > 0 ? held_hz_ : now);
+    wave_.fill(out, n);
+    out += n;
+    samples -= n;
+    held_left_ -= std::min(held_left_, n);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/hosts/host.h"
+#include "platform/hosts/pacer.h"
 #include "platform/hosts/terminal/term_info.h"
 #include "platform/hosts/terminal/term_keys.h"
 #include "platform/hosts/terminal/term_screen.h"
@@ -17,7 +18,6 @@ namespace pc {
 
 class TerminalHost final : public Host {
  public:
-  static constexpr uint64_t kFrameUs = 1'000'000 / 60;
   static constexpr int kMinCols = 80, kMinRows = 25;
 
   TerminalHost(int in_fd, int out_fd, const TermInfo& info);
@@ -67,7 +67,7 @@ class TerminalHost final : public Host {
   uint64_t start_ns_ = 0;
   uint64_t next_frame_us_ = 0;
   uint64_t held_since_us_ = 0;
-  uint64_t charged_ns_ = 0, charge_start_ns_ = 0;
+  Pacer pacer_;
 };
 
 }  // namespace pc

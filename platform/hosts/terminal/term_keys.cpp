@@ -1,118 +1,112 @@
 #include "platform/hosts/terminal/term_keys.h"
 
-#include "base/tcvn3.h"
-#include "base/utf8.h"
+#include <algorithm>
+
 #include "platform/machine/machine.h"
 
 namespace pc {
 
 namespace {
 
-// Cursor and function keys with the scan codes a PC keyboard gives them
-// alone and with Shift, Ctrl or Alt held.
-enum Nav { Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del, F1 };
-struct NavScans {
-  uint8_t plain, shift, ctrl, alt;
-};
-constexpr NavScans kNav[] = {{72, 72, 141, 152},
-                             {80, 80, 145, 160},
-                             {75, 75, 115, 155},
-                             {77, 77, 116, 157},
-                             {71, 71, 119, 151},
-                             {79, 79, 117, 159},
-                             {73, 73, 132, 153},
-                             {81, 81, 118, 161},
-                             {82, 82, 146, 162},
-                             {83, 83, 147, 163},
-                             // F1 to F12
-                             {59, 84, 94, 104},
-                             {60, 85, 95, 105},
-                             {61, 86, 96, 106},
-                             {62, 87, 97, 107},
-                             {63, 88, 98, 108},
-                             {64, 89, 99, 109},
-                             {65, 90, 100, 110},
-                             {66, 91, 101, 111},
-                             {67, 92, 102, 112},
-                             {68, 93, 103, 113},
-                             {133, 135, 137, 139},
-                             {134, 136, 138, 140}};
-
 // Modifier bits of the xterm parameter (value - 1).
 constexpr int kShift = 1, kAlt = 2, kCtrl = 4;
 
-PcKey extended(uint8_t scan) {
-  return {0, scan};
+PcKey table_key(Key k, int mods) {
+  return pc_key(k, mod_of(mods & kShift, mods & kCtrl, mods & kAlt));
 }
 
-PcKey nav_key(int nav, int modifiers) {
-  const NavScans& s = kNav[nav];
-  if (modifiers & kAlt) return extended(s.alt);
-  if (modifiers & kCtrl) return extended(s.ctrl);
-  if (modifiers & kShift) return extended(s.shift);
-  return extended(s.plain);
+Key offset(Key first, int n) {
+  return Key(int(first) + n);
 }
 
-// Key number of "ESC [ n ~" (xterm, rxvt and the Linux console); -1 for none.
-int tilde_key(int n) {
+// Key of "ESC [ n ~" (xterm, rxvt and the Linux console); Key::Count for none.
+Key tilde_key(int n) {
   switch (n) {
     case 1:
     case 7:
-      return Home;
+      return Key::Home;
     case 2:
-      return Ins;
+      return Key::Ins;
     case 3:
-      return Del;
+      return Key::Del;
     case 4:
     case 8:
-      return End;
+      return Key::End;
     case 5:
-      return PgUp;
+      return Key::PgUp;
     case 6:
-      return PgDn;
+      return Key::PgDn;
     case 11:
     case 12:
     case 13:
     case 14:
     case 15:
-      return F1 + (n - 11);
+      return offset(Key::F1, n - 11);
     case 17:
     case 18:
     case 19:
     case 20:
     case 21:
-      return F1 + 5 + (n - 17);
+      return offset(Key::F6, n - 17);
     case 23:
     case 24:
-      return F1 + 10 + (n - 23);
+      return offset(Key::F11, n - 23);
     default:
-      return -1;
+      return Key::Count;
   }
 }
 
-// Key number of a final letter shared by the CSI and SS3 forms.
-int letter_key(char f) {
+// Key of a final letter shared by the CSI and SS3 forms; Key::Count for none.
+Key letter_key(char f) {
   switch (f) {
     case 'A':
-      return Up;
+      return Key::Up;
     case 'B':
-      return Down;
+      return Key::Down;
     case 'C':
-      return Right;
+      return Key::Right;
     case 'D':
-      return Left;
+      return Key::Left;
     case 'H':
-      return Home;
+      return Key::Home;
     case 'F':
-      return End;
+      return Key::End;
     case 'P':
     case 'Q':
     case 'R':
     case 'S':
-      return F1 + (f - 'P');
+      return offset(Key::F1, f - 'P');
     default:
-      return -1;
+      return Key::Count;
   }
+}
+
+// The key of a character code with modifiers, as terminals that report
+// every modifier send it: "CSI c ; m u" and xterm's "CSI 27 ; m ; c ~".
+PcKey code_key(int c, int mods) {
+  if (c >= 'A' && c <= 'Z') return table_key(offset(Key::A, c - 'A'), mods | kShift);
+  if (c >= 'a' && c <= 'z') return table_key(offset(Key::A, c - 'a'), mods);
+  if (c >= '1' && c <= '9') return table_key(offset(Key::D1, c - '1'), mods);
+  switch (c) {
+    case '0':
+      return table_key(Key::D0, mods);
+    case 13:
+      return table_key(Key::Enter, mods);
+    case 27:
+      return table_key(Key::Esc, mods);
+    case 9:
+      return table_key(Key::Tab, mods);
+    case 8:
+    case 127:
+      return table_key(Key::Backspace, mods);
+    case ' ':
+      return table_key(Key::Space, mods);
+    default:
+      break;
+  }
+  if (c <= ' ' || c >= 127 || (mods & kCtrl)) return {};
+  if (mods & kAlt) return alt_key_of(uint8_t(c));
+  return {uint8_t(c), scan_code_of(uint8_t(c))};  // a symbol, Shift applied
 }
 
 // Ctrl with the four symbol keys that have a control byte.
@@ -129,6 +123,11 @@ PcKey control_byte(uint8_t b) {
     default:
       return {b, scan_code_of(b)};
   }
+}
+
+// UTF-8 length from the first byte; 0 for a byte no character starts with.
+size_t utf8_length(uint8_t b) {
+  return b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
 }
 
 }  // namespace
@@ -155,7 +154,15 @@ void KeyDecoder::flush(std::vector<PcKey>& out) {
 void KeyDecoder::run(bool flushing, std::vector<PcKey>& out) {
   size_t i = 0;
   while (i < held_.size()) {
-    const Result r = decode(std::string_view(held_).substr(i), flushing);
+    const std::string_view s = std::string_view(held_).substr(i);
+    const uint8_t b = uint8_t(s[0]);
+    if (b >= 0x20 && b != 0x7F) {
+      const size_t n = text(s, flushing, out);
+      if (n == 0) break;
+      i += n;
+      continue;
+    }
+    const Result r = b == 0x1B ? escape(s, flushing) : control(b);
     if (r.step == Step::Wait) break;
     if (r.step == Step::Key) out.push_back(r.key);
     i += r.len;
@@ -163,30 +170,30 @@ void KeyDecoder::run(bool flushing, std::vector<PcKey>& out) {
   held_.erase(0, i);
 }
 
-KeyDecoder::Result KeyDecoder::decode(std::string_view s, bool flushing) const {
-  const auto key = [](size_t len, PcKey k) { return Result{Step::Key, len, k}; };
-  const auto skip = [](size_t len) { return Result{Step::Skip, len, {}}; };
-  const Result wait{Step::Wait, 0, {}};
-  const uint8_t b = uint8_t(s[0]);
-
-  if (b >= 0x80) {
-    const size_t n = (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    if (n == 0) return skip(1);
-    if (s.size() < n) return flushing ? skip(s.size()) : wait;
-    size_t at = 0;
-    const char32_t c = text::next_utf8(s.substr(0, n), at);
-    if (at != n || c < 0x80) return skip(at);
-    const int t = tcvn3_from_unicode(c);
-    return t < 0 ? skip(n) : key(n, {uint8_t(t), 0});
+// Printable ASCII and UTF-8 up to the next control byte, as one piece of
+// text, so that combining marks join the letters before them. A character
+// cut off at the end waits for the rest.
+size_t KeyDecoder::text(std::string_view s, bool flushing, std::vector<PcKey>& out) {
+  size_t end = 0;
+  while (end < s.size()) {
+    const uint8_t b = uint8_t(s[end]);
+    if (b < 0x20 || b == 0x7F) break;
+    const size_t n = std::max<size_t>(utf8_length(b), 1);
+    if (end + n > s.size() && !flushing) break;
+    end = std::min(end + n, s.size());
   }
-  if (b != 0x1B) {
-    if (b == 0) return key(1, extended(3));  // Ctrl+@
-    if (b == 0x7F || b == 0x08) return key(1, {8, 14});
-    if (b < 0x20) return key(1, control_byte(b));
-    return key(1, {b, scan_code_of(b)});
-  }
+  if (end > 0) append_typed(s.substr(0, end), out, &missing_);
+  return end;
+}
 
-  // Sequences from the terminal's description.
+KeyDecoder::Result KeyDecoder::control(uint8_t b) {
+  if (b == 0) return {Step::Key, 1, pc_key(Key::D2, Mod::Ctrl)};  // Ctrl+@
+  if (b == 0x7F || b == 0x08) return {Step::Key, 1, pc_key(Key::Backspace)};
+  return {Step::Key, 1, control_byte(b)};
+}
+
+// Sequences from the terminal's description; Skip of length 0 for none.
+KeyDecoder::Result KeyDecoder::described(std::string_view s, bool flushing) const {
   size_t best = 0;
   PcKey best_key{};
   bool longer = false;
@@ -198,49 +205,56 @@ KeyDecoder::Result KeyDecoder::decode(std::string_view s, bool flushing) const {
       longer = true;
     }
   }
-  if (best) return key(best, best_key);
-  if (longer && !flushing) return wait;
+  if (best) return {Step::Key, best, best_key};
+  if (longer && !flushing) return {Step::Wait, 0, {}};
+  return {Step::Skip, 0, {}};
+}
 
-  const PcKey esc{27, 1};
-  if (s.size() == 1) return flushing ? key(1, esc) : wait;
+// Alt with a typed character: ESC then the character.
+KeyDecoder::Result KeyDecoder::alt_typed(uint8_t c) {
+  const PcKey k = alt_key_of(c);
+  return k.none() ? Result{Step::Skip, 2, {}} : Result{Step::Key, 2, k};
+}
 
-  // Alt with a typed character: ESC then the character.
-  const auto alt = [&](uint8_t c) -> Result {
-    if (c == ' ') return key(2, {' ', 57});
-    const uint8_t sc = scan_code_of(c >= 'A' && c <= 'Z' ? uint8_t(c + 32) : c);
-    if (sc >= 2 && sc <= 13) return key(2, extended(uint8_t(sc + 118)));  // digit row
-    return sc ? key(2, extended(sc)) : skip(2);
-  };
-
+KeyDecoder::Result KeyDecoder::escape(std::string_view s, bool flushing) const {
+  if (const Result r = described(s, flushing); r.step != Step::Skip) return r;
+  const Result esc{Step::Key, 1, pc_key(Key::Esc)};
+  if (s.size() == 1) return flushing ? esc : Result{Step::Wait, 0, {}};
   const uint8_t c = uint8_t(s[1]);
-  if (c != '[' && c != 'O') {
-    switch (c) {
-      case 0x09:
-        return key(2, extended(scan::kShiftTab));
-      case 0x7F:
-      case 0x08:
-        return key(2, extended(14));
-      case 0x0D:
-        return key(2, extended(28));
-      default:
-        if (c >= 0x20 && c < 0x7F) return alt(c);
-        return key(1, esc);  // Escape, then the next byte by itself
-    }
+  switch (c) {
+    case '[':
+    case 'O':
+      return csi_ss3(s, flushing);
+    case 0x09:
+      return {Step::Key, 2, pc_key(Key::Tab, Mod::Shift)};
+    case 0x7F:
+    case 0x08:
+      return {Step::Key, 2, pc_key(Key::Backspace, Mod::Alt)};
+    case 0x0D:
+      return {Step::Key, 2, pc_key(Key::Enter, Mod::Alt)};
+    default:
+      if (c >= 0x20 && c < 0x7F) return alt_typed(c);
+      return esc;  // Escape, then the next byte by itself
   }
+}
 
-  // CSI (ESC [) and SS3 (ESC O) sequences.
+// CSI (ESC [) and SS3 (ESC O) sequences.
+KeyDecoder::Result KeyDecoder::csi_ss3(std::string_view s, bool flushing) {
+  const auto key = [](size_t len, PcKey k) { return Result{Step::Key, len, k}; };
+  const auto skip = [](size_t len) { return Result{Step::Skip, len, {}}; };
+  const uint8_t c = uint8_t(s[1]);
   const bool ss3 = c == 'O';
   const auto unfinished = [&]() -> Result {
-    if (!flushing) return wait;
-    return s.size() == 2 ? alt(c) : skip(s.size());
+    if (!flushing) return {Step::Wait, 0, {}};
+    return s.size() == 2 ? alt_typed(c) : skip(s.size());
   };
   size_t i = 2;
   if (!ss3 && i < s.size() && s[i] == '[') {  // Linux console F1 to F5: ESC [ [ A..E
     if (i + 1 >= s.size()) return unfinished();
     const char f = s[i + 1];
-    return f >= 'A' && f <= 'E' ? key(4, nav_key(F1 + (f - 'A'), 0)) : skip(4);
+    return f >= 'A' && f <= 'E' ? key(4, pc_key(offset(Key::F1, f - 'A'))) : skip(4);
   }
-  int param[2] = {0, 0};
+  int param[3] = {0, 0, 0};
   int count = 0;  // parameters after the first
   bool odd = false;
   for (;; ++i) {
@@ -248,7 +262,7 @@ KeyDecoder::Result KeyDecoder::decode(std::string_view s, bool flushing) const {
     if (i > 32) return skip(i);
     const uint8_t x = uint8_t(s[i]);
     if (x >= '0' && x <= '9') {
-      if (count < 2 && param[count] < 1000) param[count] = param[count] * 10 + (x - '0');
+      if (count < 3 && param[count] < 100000) param[count] = param[count] * 10 + (x - '0');
     } else if (x == ';') {
       ++count;
     } else if (x == '$' && !ss3) {
@@ -268,18 +282,18 @@ KeyDecoder::Result KeyDecoder::decode(std::string_view s, bool flushing) const {
   const int m = count >= 1 ? param[1] : (ss3 ? param[0] : 0);
   const int mods = m > 1 ? m - 1 : 0;
 
-  if (const int nav = letter_key(f); nav >= 0) return key(len, nav_key(nav, mods));
+  if (const Key k = letter_key(f); k != Key::Count) return key(len, table_key(k, mods));
   if (ss3) {
     switch (f) {
       case 'a':
       case 'b':
       case 'c':
       case 'd': {  // rxvt: Ctrl with the arrows
-        constexpr int kArrow[] = {Up, Down, Right, Left};
-        return key(len, nav_key(kArrow[f - 'a'], kCtrl));
+        constexpr Key kArrow[] = {Key::Up, Key::Down, Key::Right, Key::Left};
+        return key(len, table_key(kArrow[f - 'a'], kCtrl));
       }
       case 'M':
-        return key(len, {13, 28});  // keypad Enter
+        return key(len, pc_key(Key::Enter));  // keypad Enter
       default:
         break;
     }
@@ -295,22 +309,31 @@ KeyDecoder::Result KeyDecoder::decode(std::string_view s, bool flushing) const {
   }
   switch (f) {
     case 'Z':
-      return key(len, extended(scan::kShiftTab));
+      return key(len, pc_key(Key::Tab, Mod::Shift));
     case 'a':
     case 'b':
     case 'c':
     case 'd': {  // rxvt: Shift with the arrows
-      constexpr int kArrow[] = {Up, Down, Right, Left};
-      return key(len, nav_key(kArrow[f - 'a'], kShift));
+      constexpr Key kArrow[] = {Key::Up, Key::Down, Key::Right, Key::Left};
+      return key(len, table_key(kArrow[f - 'a'], kShift));
+    }
+    case 'u': {  // CSI c ; m u
+      const PcKey k = code_key(param[0], mods);
+      return k.none() ? skip(len) : key(len, k);
     }
     case '~':
+      if (param[0] == 27 && count >= 2) {  // xterm: CSI 27 ; m ; c ~
+        const PcKey k = code_key(param[2], mods);
+        return k.none() ? skip(len) : key(len, k);
+      }
+      [[fallthrough]];
     case '$':
     case '^':
     case '@': {
-      const int nav = tilde_key(param[0]);
-      if (nav < 0) return skip(len);
+      const Key k = tilde_key(param[0]);
+      if (k == Key::Count) return skip(len);
       const int rxvt = f == '$' ? kShift : f == '^' ? kCtrl : f == '@' ? kCtrl | kShift : 0;
-      return key(len, nav_key(nav, mods | rxvt));
+      return key(len, table_key(k, mods | rxvt));
     }
     default:
       return skip(len);

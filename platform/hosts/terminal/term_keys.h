@@ -1,6 +1,6 @@
 // Key bytes of a PC keyboard from what a character terminal sends: escape
 // sequences of the common terminals (xterm, rxvt, the Linux console, tmux),
-// control bytes, and UTF-8 letters as their TCVN3 bytes.
+// control bytes, and UTF-8 text as TCVN3 bytes.
 #pragma once
 
 #include <cstdint>
@@ -12,13 +12,6 @@
 #include "platform/machine/scan_codes.h"
 
 namespace pc {
-
-// One key as the keyboard BIOS gives it: ascii 0 is an extended key whose
-// second byte is `scan`.
-struct PcKey {
-  uint8_t ascii, scan;
-  bool operator==(const PcKey&) const = default;
-};
 
 class KeyDecoder {
  public:
@@ -35,6 +28,8 @@ class KeyDecoder {
   // Nothing more came within the delay: decodes what is held as it stands.
   void flush(std::vector<PcKey>& out);
   bool holding() const { return !held_.empty(); }
+  // Characters of typed text that TCVN3 lacks, dropped since the last call.
+  size_t take_missing() { return std::exchange(missing_, 0); }
 
  private:
   enum class Step { Key, Skip, Wait };
@@ -44,10 +39,17 @@ class KeyDecoder {
     PcKey key;
   };
   void run(bool flushing, std::vector<PcKey>& out);
-  Result decode(std::string_view s, bool flushing) const;
+  // Each decodes the front of `s`, which starts with what it decodes.
+  size_t text(std::string_view s, bool flushing, std::vector<PcKey>& out);
+  static Result control(uint8_t b);
+  Result escape(std::string_view s, bool flushing) const;
+  Result described(std::string_view s, bool flushing) const;
+  static Result csi_ss3(std::string_view s, bool flushing);
+  static Result alt_typed(uint8_t c);
 
   std::string held_;
   std::vector<std::pair<std::string, PcKey>> extra_;
+  size_t missing_ = 0;
 };
 
 }  // namespace pc

@@ -45,6 +45,21 @@ void frame_from_video(const Video& v, TermFrame& f) {
 TermScreen::TermScreen(TermColours colours, Strings s)
     : colours_(colours), strings_(std::move(s)) {}
 
+Eight eight_colours(uint8_t attr) {
+  const uint8_t fg = attr & 15, bg = attr >> 4;
+  Eight e{uint8_t(fg & 7), uint8_t(bg & 7), bool(fg & 8)};
+  if (e.fg != e.bg || fg == bg) return e;
+  if (e.fg == 7) {
+    (fg & 8 ? e.bg : e.fg) = 0;
+  } else if (fg & 8) {
+    e.fg = 7;
+    e.bold = false;
+  } else {
+    e.bg = 7;
+  }
+  return e;
+}
+
 TermScreen::Pen TermScreen::pen_of(uint8_t attr) const {
   const uint8_t fg = attr & 15, bg = attr >> 4;
   Pen p;
@@ -52,9 +67,10 @@ TermScreen::Pen TermScreen::pen_of(uint8_t attr) const {
     p.fg = uint8_t((fg & 8 ? 90 : 30) + ansi_of_bios(fg));
     p.bg = uint8_t((bg & 8 ? 100 : 40) + ansi_of_bios(bg));
   } else {
-    p.fg = uint8_t(30 + ansi_of_bios(fg));
-    p.bg = uint8_t(40 + ansi_of_bios(bg));
-    p.bold = fg & 8;
+    const Eight e = eight_colours(attr);
+    p.fg = uint8_t(30 + ansi_of_bios(e.fg));
+    p.bg = uint8_t(40 + ansi_of_bios(e.bg));
+    p.bold = e.bold;
   }
   return p;
 }

@@ -16,6 +16,18 @@ namespace pc {
 // colour. Sixteen: SGR 90-97 and 100-107.
 enum class TermColours { Eight, Sixteen };
 
+// A BIOS attribute in eight colours (BIOS numbers 0-7), bright foreground as
+// bold. A pair that differs only in brightness would show as one colour, so
+// its bright one shows as light grey instead (not bold), or, for grey and
+// white, the other one as black: black on dark grey (an edit field) becomes
+// black on light grey, bright blue on blue light grey on blue.
+struct Eight {
+  uint8_t fg, bg;
+  bool bold;
+  bool operator==(const Eight&) const = default;
+};
+Eight eight_colours(uint8_t attr);
+
 struct TermCell {
   char32_t ch = U' ';
   uint8_t attr = 0x07;

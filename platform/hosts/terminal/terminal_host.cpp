@@ -13,6 +13,7 @@
 #include "platform/hosts/factories.h"
 #include "platform/hosts/terminal/term_host.h"
 #include "platform/machine/machine.h"
+#include "platform/process.h"
 
 namespace pc {
 
@@ -28,10 +29,12 @@ struct Restore {
   volatile sig_atomic_t active = 0;
 };
 Restore g_restore;
-volatile sig_atomic_t g_winch = 0, g_interrupt = 0, g_resume = 0;
+volatile sig_atomic_t g_winch = 0, g_resume = 0;
 
-constexpr int kFatal[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int kOthers[] = {SIGINT, SIGWINCH, SIGTSTP, SIGCONT};
+// SIGTERM, SIGHUP and SIGINT end the program through its clean-up
+// (catch_quit_signals); these stop it where it is.
+constexpr int kFatal[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
+constexpr int kOthers[] = {SIGWINCH, SIGTSTP, SIGCONT};
 struct sigaction g_old[NSIG];
 
 // Async-signal-safe: write and tcsetattr only.
@@ -58,16 +61,6 @@ extern "C" void on_fatal(int sig) {
   sigaction(sig, &g_old[sig], nullptr);
   raise(sig);  // delivered once this handler returns
   errno = saved_errno;
-}
-
-extern "C" void on_interrupt(int sig) {
-  if (g_interrupt) {  // the first one was not taken up: stop now
-    restore_now();
-    sigaction(sig, &g_old[sig], nullptr);
-    raise(sig);
-    return;
-  }
-  g_interrupt = 1;
 }
 
 extern "C" void on_winch(int) {
@@ -168,11 +161,11 @@ bool TerminalHost::start(std::string& error) {
   g_restore.leave_len = std::min(leave.size(), sizeof g_restore.leave);
   std::memcpy(g_restore.leave, leave.data(), g_restore.leave_len);
   g_winch = 0;
-  g_interrupt = 0;
   g_resume = 0;
   g_restore.active = 1;
   for (int sig : kFatal) install(sig, on_fatal);
-  install(SIGINT, on_interrupt);
+  catch_quit_signals();
+  set_quit_emergency(restore_now);
   install(SIGWINCH, on_winch);
   install(SIGTSTP, on_stop);
   install(SIGCONT, on_cont);
@@ -196,6 +189,8 @@ void TerminalHost::stop() {
   }
   for (int sig : kFatal) sigaction(sig, &g_old[sig], nullptr);
   for (int sig : kOthers) sigaction(sig, &g_old[sig], nullptr);
+  set_quit_emergency(nullptr);
+  release_quit_signals();
 }
 
 uint64_t TerminalHost::now_us() {
@@ -231,11 +226,6 @@ void TerminalHost::write_out(const std::string& bytes) {
 }
 
 void TerminalHost::handle_signals() {
-  Machine& m = machine();
-  if (g_interrupt) {
-    g_interrupt = 0;
-    m.request_quit(0);
-  }
   if (g_resume) {
     g_resume = 0;
     const struct termios raw = raw_mode(saved_);
@@ -274,20 +264,20 @@ void TerminalHost::read_input() {
   }
   if (keys_.holding() && now_us() - held_since_us_ >= KeyDecoder::kEscapeDelayMs * 1000u)
     keys_.flush(decoded_);
+  // Typed characters TCVN3 lacks are dropped with the terminal's bell.
+  if (keys_.take_missing() && active_) write_out("\a");
   take_keys();
 }
 
 void TerminalHost::take_keys() {
   Machine& m = machine();
   for (const PcKey& k : decoded_) {
-    if (k.ascii == 3) {  // Ctrl+C
-      m.request_quit(0);
+    if (k.ascii == 3) {  // Ctrl+C, as the signal it would be
+      m.request_quit(128 + SIGINT);
     } else if (shown_ == Shown::TooSmall) {
       // Typing blind into a screen nobody sees: drop it.
-    } else if (k.ascii == 0) {
-      m.press_extended(k.scan);
     } else {
-      m.press_key(k.ascii, k.scan);
+      m.press(k);
     }
   }
   decoded_.clear();
@@ -300,7 +290,7 @@ void TerminalHost::poll() {
 }
 
 void TerminalHost::present() {
-  next_frame_us_ = now_us() + kFrameUs;
+  next_frame_us_ = now_us() + kPresentEveryUs;
   const Video& v = machine().video;
   buffer_.clear();
   if (cols_ < kMinCols || rows_ < kMinRows) {
@@ -359,20 +349,14 @@ void TerminalHost::wait_until_us(uint64_t t) {
 }
 
 void TerminalHost::charge_ns(uint64_t ns) {
-  if (charged_ns_ == 0) charge_start_ns_ = monotonic_ns();
-  charged_ns_ += ns;
-  if (charged_ns_ < 1'000'000) return;
-  const uint64_t spent = monotonic_ns() - charge_start_ns_;
-  if (charged_ns_ > spent) {
-    const uint64_t rest = charged_ns_ - spent;
-    timespec ts{time_t(rest / 1'000'000'000u), long(rest % 1'000'000'000u)};
+  if (const uint64_t sleep = pacer_.charge(monotonic_ns(), ns)) {
+    const timespec ts{time_t(sleep / 1'000'000'000u), long(sleep % 1'000'000'000u)};
     nanosleep(&ts, nullptr);
   }
-  charged_ns_ = 0;
 }
 
 void TerminalHost::idle(uint32_t streak) {
-  if (streak % 64 == 0) sleep_until(now_us() + 1000, true);
+  if (idle_sleep_due(streak)) sleep_until(now_us() + kIdleSleepUs, true);
 }
 
 std::unique_ptr<Host> make_terminal_host(const HostOptions&, std::string& error) {

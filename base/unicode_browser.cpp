@@ -1,0 +1,34 @@
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "base/unicode.h"
+
+// clang-format off
+EM_JS(char*, browser_nfc, (const char* s), {
+  const t = UTF8ToString(s).normalize("NFC");
+  const n = lengthBytesUTF8(t) + 1;
+  const p = _malloc(n);
+  stringToUTF8(t, p, n);
+  return p;
+});
+EM_JS(int, browser_to_lower, (int c), {
+  const l = String.fromCodePoint(c).toLowerCase();
+  return [...l].length == 1 ? l.codePointAt(0) : c;
+});
+// clang-format on
+
+namespace text {
+
+std::string nfc(std::string_view utf8) {
+  const std::string s(utf8);
+  const std::unique_ptr<char, decltype(&std::free)> out(browser_nfc(s.c_str()), &std::free);
+  return out.get();
+}
+
+char32_t to_lower(char32_t c) {
+  return static_cast<char32_t>(browser_to_lower(static_cast<int>(c)));
+}
+
+}  // namespace text

@@ -1,0 +1,349 @@
+// The interchange command, the text conversion and the dates shared by the
+// three formats.
+#include "interchange.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "base/tcvn3_text.h"
+#include "base/utf8.h"
+#include "bexta.h"
+#include "common/t_font.h"
+#include "platform/files.h"
+
+namespace interchange {
+
+namespace {
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+bool all_digits(std::string_view s) {
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+int days_in_month(int month, int year) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Dates
+
+bool real_date(int day, int month, int year) {
+  return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
+         day <= days_in_month(month, year);
+}
+
+bool read_iso_date(std::string_view text, Entry& e) {
+  text = trim(text);
+  text = text.substr(0, text.find('T'));
+  std::string digits;  // YYYYMMDD, or MMDD without a year
+  if (text.size() == 10 && text[4] == '-' && text[7] == '-')
+    digits = std::string(text.substr(0, 4)) + std::string(text.substr(5, 2)) +
+             std::string(text.substr(8, 2));
+  else if (text.size() == 8 && text.substr(0, 2) != "--")
+    digits = text;
+  else if (text.size() == 6 && text.starts_with("--"))
+    digits = text.substr(2);
+  else if (text.size() == 7 && text.starts_with("--") && text[4] == '-')
+    digits = std::string(text.substr(2, 2)) + std::string(text.substr(5, 2));
+  if (digits.empty() || !all_digits(digits)) return false;
+  const bool has_year = digits.size() == 8;
+  const int year = has_year ? std::stoi(digits.substr(0, 4)) : 0;
+  const int month = std::stoi(digits.substr(digits.size() - 4, 2));
+  const int day = std::stoi(digits.substr(digits.size() - 2));
+  // Without a year, 29 February is a birthday all the same.
+  if (!real_date(day, month, has_year ? year : 2000)) return false;
+  e.day = uint8_t(day);
+  e.month = uint8_t(month);
+  e.year = int16_t(year);
+  return true;
+}
+
+bool read_int(std::string_view text, int32_t lo, int32_t hi, int32_t& out) {
+  text = trim(text);
+  if (text.empty()) {
+    out = 0;
+    return lo <= 0 && 0 <= hi;
+  }
+  if (text.front() == '+') text.remove_prefix(1);
+  int64_t v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi) return false;
+  out = int32_t(v);
+  return true;
+}
+
+bool read_stored_date(std::string_view day, std::string_view month, std::string_view year,
+                      Entry& e) {
+  int32_t d = 0, m = 0, y = 0;
+  if (!read_int(day, 0, UINT8_MAX, d) || !read_int(month, 0, UINT8_MAX, m) ||
+      !read_int(year, INT16_MIN, INT16_MAX, y))
+    return false;
+  e.day = uint8_t(d);
+  e.month = uint8_t(m);
+  e.year = int16_t(y);
+  return true;
+}
+
+void bad_date(Entry& e) {
+  e.day = e.month = 0;
+  e.year = 0;
+  e.bad_date = true;
+}
+
+// ---------------------------------------------------------------------------
+// Records
+
+std::string field_from_utf8(std::string_view utf8, Counts& counts) {
+  // Controls other than line breaks and tabs have no place in a field: they
+  // go to U+FFFD, which the conversion replaces and counts.
+  std::string clean;
+  clean.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const uint8_t c = uint8_t(utf8[i]);
+    if (c == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
+    if (c == '\r' || c == '\n' || c == '\t')
+      clean += ' ';
+    else if (c < 0x20 || c == 0x7F)
+      text::append_utf8(clean, U'\uFFFD');
+    else
+      clean += char(c);
+  }
+  size_t replaced = 0;
+  std::string out = tcvn3::from_utf8(clean, '?', &replaced);
+  counts.replaced += int32_t(replaced);
+  if (out.size() > size_t(kLineMax)) {
+    out.resize(kLineMax);
+    ++counts.cut;
+  }
+  return out;
+}
+
+std::vector<Entry> entries_of(bx::LIST* data) {
+  std::vector<Entry> out;
+  bx::headLIST(&data);
+  if (!data) return out;
+  for (bx::LIST* r = data->next; r; r = r->next)
+    out.push_back({tcvn3::to_utf8(r->str, font_unicode), tcvn3::to_utf8(r->name, font_unicode),
+                   tcvn3::to_utf8(r->U, font_unicode), uint8_t(r->key[0]), uint8_t(r->key[1]),
+                   r->code});
+  return out;
+}
+
+bool append_entries(const std::vector<Entry>& entries, Counts& counts) {
+  bx::tailLIST(&DATA);
+  for (const Entry& e : entries) {
+    if (!bx::pushLIST(&DATA, field_from_utf8(e.name, counts).c_str(), 0)) return false;
+    std::strcpy(DATA->name, field_from_utf8(e.address, counts).c_str());
+    std::strcpy(DATA->U, field_from_utf8(e.notes, counts).c_str());
+    DATA->key[0] = char(e.day);
+    DATA->key[1] = char(e.month);
+    DATA->code = e.year;
+    if (e.bad_date) ++counts.bad_dates;
+  }
+  return true;
+}
+
+std::string write(Format f, const std::vector<Entry>& entries) {
+  switch (f) {
+    case Format::csv:
+      return write_csv(entries);
+    case Format::vcard:
+      return write_vcard(entries);
+    case Format::json:
+      break;
+  }
+  return write_json(entries);
+}
+
+std::vector<Entry> read(Format f, std::string_view text) {
+  switch (f) {
+    case Format::csv:
+      return read_csv(text);
+    case Format::vcard:
+      return read_vcard(text);
+    case Format::json:
+      break;
+  }
+  return read_json(text);
+}
+
+Format detect(std::string_view name, std::string_view text) {
+  std::string ext = std::filesystem::path(name).extension().string();
+  for (char& c : ext) c = char(std::tolower(uint8_t(c)));
+  if (ext == ".csv") return Format::csv;
+  if (ext == ".vcf" || ext == ".vcard") return Format::vcard;
+  if (ext == ".json") return Format::json;
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  while (!text.empty() && std::strchr(" \t\r\n", text.front())) text.remove_prefix(1);
+  if (text.starts_with("[") || text.starts_with("{")) return Format::json;
+  std::string head(text.substr(0, 11));
+  for (char& c : head) c = char(std::toupper(uint8_t(c)));
+  return head == "BEGIN:VCARD" ? Format::vcard : Format::csv;
+}
+
+// ---------------------------------------------------------------------------
+// The command
+
+namespace {
+
+constexpr const char* kFormatNames[] = {"csv", "vcard", "json"};
+
+int fail(int status, const std::string& message) {
+  std::fprintf(stderr, "bexta: %s\n", message.c_str());
+  return status;
+}
+
+std::optional<Format> format_named(std::string_view name) {
+  for (size_t i = 0; i < std::size(kFormatNames); ++i)
+    if (name == kFormatNames[i]) return Format(i);
+  return std::nullopt;
+}
+
+enum class DataFile { missing, empty, records, foreign, unreadable };
+
+// What is at `path`, by its first byte, without loading it.
+DataFile probe(const std::string& path) {
+  std::error_code ec;
+  const auto st = std::filesystem::status(path, ec);
+  if (st.type() == std::filesystem::file_type::not_found) return DataFile::missing;
+  if (st.type() != std::filesystem::file_type::regular) return DataFile::foreign;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return DataFile::unreadable;
+  const int c = std::fgetc(f);
+  std::fclose(f);
+  return c == EOF ? DataFile::empty : c == 'H' ? DataFile::records : DataFile::foreign;
+}
+
+// The whole input; "-" is standard input.
+std::optional<std::string> slurp(const std::string& name) {
+  std::FILE* f = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
+  if (!f) return std::nullopt;
+  std::string out;
+  char buf[1 << 16];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  const bool ok = !std::ferror(f);
+  if (f != stdin) std::fclose(f);
+  if (!ok) return std::nullopt;
+  return out;
+}
+
+// The records list for the length of a command.
+struct Records {
+  Records() { bx::freeLIST(&DATA); }
+  ~Records() { bx::freeLIST(&DATA); }
+  Records(const Records&) = delete;
+  Records& operator=(const Records&) = delete;
+};
+
+// Checks that `file` is a data file or nothing yet; the message when not.
+std::optional<std::string> unusable(const std::string& file, DataFile state) {
+  if (state == DataFile::foreign) return file + ": not a bexta data file";
+  if (state == DataFile::unreadable) return "cannot read " + file;
+  return std::nullopt;
+}
+
+int run_export(Format f, const std::string& file, const std::optional<std::string>& output) {
+  const DataFile state = probe(file);
+  if (state == DataFile::missing) return fail(1, file + ": no such data file");
+  if (auto why = unusable(file, state)) return fail(1, *why);
+  Records records;
+  PUT_INIT(file.c_str());
+  const std::string text = write(f, entries_of(DATA));
+  if (output) {
+    if (!pc::replace_file(*output, text)) return fail(1, "cannot write " + *output);
+    return 0;
+  }
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+    return fail(1, "cannot write the standard output");
+  return 0;
+}
+
+int run_import(std::optional<Format> f, const std::string& input, const std::string& file) {
+  const std::optional<std::string> text = slurp(input);
+  if (!text) return fail(2, "cannot read " + input);
+  const Format format = f ? *f : detect(input == "-" ? "" : input, *text);
+  std::vector<Entry> entries;
+  try {
+    entries = read(format, *text);
+  } catch (const FormatError& e) {
+    return fail(2, input + ": not " + kFormatNames[int(format)] + ": " + e.what());
+  }
+  const DataFile state = probe(file);
+  if (auto why = unusable(file, state)) return fail(1, *why);
+  Records records;
+  PUT_INIT(file.c_str());
+  if (!DATA) sample_record();
+  if (count_records(DATA) + int64_t(entries.size()) > kMaxRecords)
+    return fail(1, file + " would hold more than " + std::to_string(kMaxRecords) + " records");
+  Counts counts;
+  if (!append_entries(entries, counts)) return fail(1, "out of memory");
+  if (!save_records(file.c_str())) return fail(1, "cannot write " + file);
+  std::fprintf(stderr,
+               "bexta: records added to %s: %zu\n"
+               "  characters replaced with '?': %d\n"
+               "  fields cut at %d characters: %d\n"
+               "  dates that could not be read: %d\n",
+               file.c_str(), entries.size(), counts.replaced, kLineMax, counts.cut,
+               counts.bad_dates);
+  return 0;
+}
+
+}  // namespace
+
+int command(int argc, char** argv) {
+  std::optional<std::string> exp, imp, output;
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    bool taken = false;
+    for (auto [name, value] :
+         {std::pair{"--export", &exp}, {"--import", &imp}, {"--output", &output}}) {
+      const size_t n = std::strlen(name);
+      if (a.substr(0, n) != name || (a.size() > n && a[n] != '=')) continue;
+      if (a.size() > n)
+        *value = std::string(a.substr(n + 1));
+      else if (i + 1 < argc)
+        *value = argv[++i];
+      else
+        return fail(2, std::string(name) + " needs a value");
+      taken = true;
+      break;
+    }
+    if (!taken) files.emplace_back(a);
+  }
+  if (!exp && !imp) {
+    if (output) return fail(2, "--output goes with --export");
+    return -1;
+  }
+  if (exp && imp) return fail(2, "--export and --import go one at a time");
+  if (exp) {
+    const std::optional<Format> f = format_named(*exp);
+    if (!f) return fail(2, "--export takes csv, vcard or json");
+    if (output && output->empty()) return fail(2, "--output needs a file name");
+    if (files.size() > 1) return fail(2, "--export takes one data file");
+    return run_export(*f, files.empty() ? kDefaultFile : files[0], output);
+  }
+  const std::optional<Format> f = format_named(*imp);
+  if (!f && *imp != "auto") return fail(2, "--import takes csv, vcard, json or auto");
+  if (output) return fail(2, "--output goes with --export");
+  if (files.empty() || files.size() > 2)
+    return fail(2, "--import takes an input (- for the standard input) and one data file");
+  return run_import(f, files[0], files.size() > 1 ? files[1] : kDefaultFile);
+}
+
+}  // namespace interchange

@@ -1,0 +1,86 @@
+// The records in and out of the data file as UTF-8 CSV, vCard and JSON, from
+// the command line.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/list_bexta.h"
+
+namespace interchange {
+
+enum class Format { csv, vcard, json };
+
+// A record with its texts in UTF-8 and its date as stored: the day and month
+// bytes and the 16-bit year. A date that could not be read is 0/0/0 and
+// flagged.
+struct Entry {
+  std::string name = {}, address = {}, notes = {};
+  uint8_t day = 0, month = 0;
+  int16_t year = 0;
+  bool bad_date = false;
+  bool operator==(const Entry&) const = default;
+};
+
+// An input that cannot be read as its format.
+struct FormatError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+std::string write_csv(const std::vector<Entry>& entries);
+std::vector<Entry> read_csv(std::string_view text);
+std::string write_vcard(const std::vector<Entry>& entries);
+std::vector<Entry> read_vcard(std::string_view text);
+std::string write_json(const std::vector<Entry>& entries);
+std::vector<Entry> read_json(std::string_view text);
+
+std::string write(Format f, const std::vector<Entry>& entries);
+// Throws FormatError.
+std::vector<Entry> read(Format f, std::string_view text);
+// The format of an input: by the extension of its name (.csv, .vcf, .json),
+// else by its first characters.
+Format detect(std::string_view name, std::string_view text);
+
+// ---------------------------------------------------------------------------
+// Dates
+
+// A day of the Gregorian calendar in the years 1 to 9999.
+bool real_date(int day, int month, int year);
+// Sets the date of e from YYYY-MM-DD, YYYYMMDD, --MMDD or --MM-DD (year 0);
+// a time after T is ignored. False, e untouched, unless it is a real date.
+bool read_iso_date(std::string_view text, Entry& e);
+// A whole number in [lo, hi], spaces around it allowed; empty text is 0.
+bool read_int(std::string_view text, int32_t lo, int32_t hi, int32_t& out);
+// Sets the date of e from its three stored numbers; false, e untouched, when
+// one is not a number or out of range.
+bool read_stored_date(std::string_view day, std::string_view month, std::string_view year,
+                      Entry& e);
+// Marks the date of e as not read.
+void bad_date(Entry& e);
+
+// ---------------------------------------------------------------------------
+// Records
+
+// Counts of an import.
+struct Counts {
+  int32_t replaced = 0;   // characters with no TCVN3 form, now '?'
+  int32_t cut = 0;        // texts longer than a data file line
+  int32_t bad_dates = 0;  // dates that could not be read
+};
+
+// A text field from UTF-8: line breaks and tabs become spaces, the text goes
+// to TCVN3 and is cut at the length of a data file line.
+std::string field_from_utf8(std::string_view utf8, Counts& counts);
+// The records after the title record of the list of `data`, in UTF-8.
+std::vector<Entry> entries_of(bx::LIST* data);
+// Appends the entries to DATA. False when memory ran out.
+bool append_entries(const std::vector<Entry>& entries, Counts& counts);
+
+// `bexta --export=... [file]` and `bexta --import=... INPUT [file]`: the exit
+// status, or -1 when the arguments name neither.
+int command(int argc, char** argv);
+
+}  // namespace interchange

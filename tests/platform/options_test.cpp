@@ -1,0 +1,162 @@
+// The command line: platform options, the program's own, help and version.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/run.h"
+
+namespace {
+
+std::vector<std::string> g_seen;  // what the program's main was given
+bool g_ran = false;
+
+int body(int argc, char** argv) {
+  g_ran = true;
+  g_seen.assign(argv + 1, argv + argc);
+  return 7;
+}
+
+int command(int argc, char** argv) {
+  g_seen.assign(argv + 1, argv + argc);
+  return argc > 1 && std::string(argv[argc - 1]) == "stop" ? 5 : -1;
+}
+
+const pc::Program kProgram{
+    .name = "prog",
+    .main = body,
+    .options = {{"telex", true, "Telex typing, on or off"}, {"quiet", false, "no sound"}},
+    .arguments = "[FILE]",
+    .about = "A test program.",
+    .keys = "  Esc  end\n"};
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+class Options : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/options-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir_ = name;
+    script_ = dir_ + "/s";
+    std::ofstream(script_) << "wait 1\n";
+    g_seen.clear();
+    g_ran = false;
+  }
+  void TearDown() override {
+    std::remove(script_.c_str());
+    rmdir(dir_.c_str());
+  }
+
+  Outcome run(std::vector<std::string> args, const pc::Program& program = kProgram) {
+    args.insert(args.begin(), "prog");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = pc::run(int(argv.size() - 1), argv.data(), program);
+    const std::string out = testing::internal::GetCapturedStdout();
+    return {status, out, testing::internal::GetCapturedStderr()};
+  }
+  std::string dir_, script_;
+};
+
+struct Runs {
+  std::vector<std::string> args;  // after --host=headless --script=S
+  std::vector<std::string> seen;
+};
+
+TEST_F(Options, TheProgramGetsItsOwnOptionsAndOperands) {
+  const Runs cases[] = {
+      {{}, {}},
+      {{"a", "b"}, {"a", "b"}},
+      {{"--telex=off", "data"}, {"--telex=off", "data"}},
+      {{"--telex", "off", "data"}, {"--telex=off", "data"}},
+      {{"data", "--quiet"}, {"--quiet", "data"}},
+      {{"--te=on"}, {"--telex=on"}},
+      {{"--", "-h", "--telex"}, {"-h", "--telex"}},
+  };
+  for (const Runs& c : cases) {
+    std::vector<std::string> args = {"--host", "headless", "--script=" + script_};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome o = run(args);
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    EXPECT_EQ(o.status, 7) << o.err;
+    EXPECT_EQ(g_seen, c.seen);
+  }
+}
+
+struct Refused {
+  std::vector<std::string> args;
+  const char* message;
+};
+
+TEST_F(Options, BadOptionsEndWithStatus2AndAMessage) {
+  const Refused cases[] = {
+      {{"--scale=2x"}, "prog: --scale takes a whole number from 1 to 16"},
+      {{"--scale=0"}, "prog: --scale takes"},
+      {{"--scale", "17"}, "prog: --scale takes"},
+      {{"--bogus"}, "prog: unknown option --bogus"},
+      {{"--bogus=1"}, "prog: unknown option --bogus"},
+      {{"-x"}, "prog: unknown option -x"},
+      {{"--help=1"}, "prog: option --help takes no value"},
+      {{"--quiet=1"}, "prog: option --quiet takes no value"},
+      {{"--host"}, "prog: option --host needs a value"},
+      {{"--host=floppy"}, "prog: unknown host 'floppy'"},
+  };
+  for (const Refused& c : cases) {
+    const Outcome o = run(c.args);
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err.rfind(c.message, 0), 0u) << o.err;
+    EXPECT_EQ(o.out, "");
+    EXPECT_FALSE(g_ran);
+  }
+}
+
+TEST_F(Options, HelpListsOneOptionALineWithTheArgumentAndKeys) {
+  for (const char* h : {"-h", "--help", "--he"}) {
+    const Outcome o = run({h, "--bogus"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_FALSE(g_ran);
+    EXPECT_EQ(o.out.rfind("usage: prog [options] [--] [FILE]\nA test program.\n", 0), 0u) << o.out;
+    EXPECT_NE(o.out.find("\nkeys:\n  Esc  end\n"), std::string::npos);
+    std::istringstream lines(o.out.substr(o.out.find("options:\n") + 9));
+    std::vector<std::string> options;
+    for (std::string l; std::getline(lines, l) && !l.empty();) options.push_back(l.substr(0, 16));
+    EXPECT_EQ(options,
+              (std::vector<std::string>{"  --host=sdl|ter", "  --scale=N     ", "  --script=FILE ",
+                                        "  --state=FILE  ", "  --telex=VALUE ", "  --quiet       ",
+                                        "  -h, --help    ", "  --version     "}));
+  }
+}
+
+TEST_F(Options, VersionNamesTheProgram) {
+  const Outcome o = run({"--version"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_FALSE(g_ran);
+  EXPECT_EQ(o.out, std::string("prog ") + PROJECT_VERSION + "\n");
+  EXPECT_NE(std::string(PROJECT_VERSION), "");
+}
+
+TEST_F(Options, TheCommandRunsFirstWithTheSameArguments) {
+  pc::Program p = kProgram;
+  p.command = command;
+  Outcome o = run({"--telex", "on", "stop"}, p);
+  EXPECT_EQ(o.status, 5) << o.err;
+  EXPECT_FALSE(g_ran);
+  EXPECT_EQ(g_seen, (std::vector<std::string>{"--telex=on", "stop"}));
+  o = run({"--host=headless", "--script=" + script_, "go"}, p);
+  EXPECT_EQ(o.status, 7);
+  EXPECT_EQ(g_seen, std::vector<std::string>{"go"});
+}
+
+}  // namespace
