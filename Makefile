@@ -9,7 +9,10 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build run test bench install clean web web-test
+SANITIZE_BUILD ?= build-sanitize
+SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+
+.PHONY: deps build run test sanitize bench install clean web web-test
 
 # Debian and its kin get what is missing through apt-get; elsewhere the list is shown.
 deps:
@@ -50,6 +53,18 @@ web: build
 web-test: web
 	python3 tests/web/browser_test.py --site build-web --native $(BUILD)/bin --out $(BUILD)/web-test
 
+# AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite, in a build of their
+# own; the tests that crash on purpose are left out.
+sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELPC_WERROR=ON \
+	  -DCMAKE_C_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)" >/dev/null
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/.ci/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -LE crash
+
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
 
@@ -57,4 +72,4 @@ install: build
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD) build-web
+	rm -rf $(BUILD) $(SANITIZE_BUILD) build-web

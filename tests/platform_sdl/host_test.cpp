@@ -43,6 +43,9 @@ class SdlHostTest : public ::testing::Test {
       offscreen |= std::string(SDL_GetVideoDriver(i)) == "offscreen";
     if (!offscreen) GTEST_SKIP() << "this SDL has no offscreen video driver";
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // The window's pixels stay in memory, as the host has them on X11; a GL framebuffer
+    // would load the GL drivers, which SDL unloads again with their leaks.
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     HostOptions o;
     o.scale = 2;
     std::string error;

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -35,16 +37,12 @@ std::string name_of(const ::testing::TestParamInfo<Case>& info) {
 class Signals : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/signals-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
     fs::create_directory(dir_ / "tmp");
     std::ofstream(dir_ / "script") << "wait 1000000000000\n";
   }
   void TearDown() override {
     if (master_ >= 0) close(master_);
     if (slave_ >= 0) close(slave_);
-    fs::remove_all(dir_);
   }
 
   // The probe's screen file, once its message box is up.
@@ -133,7 +131,8 @@ class Signals : public ::testing::TestWithParam<Case> {
     EXPECT_GT(left, out_.rfind("\x1b[?1049h"));
   }
 
-  fs::path dir_;
+  support::TempFolder folder_;
+  const fs::path& dir_ = folder_.path();
   int master_ = -1, slave_ = -1;
   termios before_{};
   std::string out_;
