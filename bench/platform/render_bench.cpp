@@ -87,6 +87,7 @@ void change_screen(int kind, int frame) {
   if (kind >= 1) {
     for (int y = 0; y < 20; ++y) m.video.vram[y * 640 + (frame * 37 + y) % 600] ^= 0x11;
     for (int y = 418; y <= 438; ++y) m.video.vram[y * 640 + 100 + frame % 400] ^= 0x22;
+    m.video.touched_banks |= 1u << 0 | 1u << (418 * 640 >> 16) | 1u << (438 * 640 >> 16);
   }
   if (kind == 2) m.video.start_y = uint16_t(frame & 1);
 }
