@@ -73,6 +73,7 @@ bool video_set_mode(Machine& m, uint16_t mode, bool clear) {
   std::copy(std::begin(kAttr), std::end(kAttr), v.attr_palette.begin());
   v.window_pos[0] = v.window_pos[1] = 0;
   v.start_x = v.start_y = 0;
+  v.touched_banks = ~0u;
   dac_reset(m.dac);
   return true;
 }

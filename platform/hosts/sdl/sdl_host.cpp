@@ -261,20 +261,26 @@ void SdlHost::wait(uint64_t t) {
     if (until > now) {
       const uint64_t left = until - now;
       SDL_Event e;
-      bool got;
-      if (left >= 1000) {
+      bool got = false;
+      // Pumped lately: sleep without touching the window system, so input
+      // may wait up to kPumpUs.
+      const bool lately = pumped_ && now - last_pump_us_ < kPumpUs;
+      if (lately) {
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::min(left, last_pump_us_ + kPumpUs - now)));
+      } else if (left >= 1000) {
         got = SDL_WaitEventTimeout(&e, int(std::min<uint64_t>(left / 1000, 1'000'000)));
       } else {
         std::this_thread::sleep_for(std::chrono::microseconds(left));
         got = SDL_PollEvent(&e);
       }
-      if (got) {
-        bool input = handle(e);
-        input |= drain_events();
+      bool input = false;
+      if (got) input = handle(e) | drain_events();
+      if (!lately) {
         last_pump_us_ = now_us();
         pumped_ = true;
-        if (input) return;
       }
+      if (input) return;
     }
     present_if_due(now_us());
     end_title_note(now_us());
