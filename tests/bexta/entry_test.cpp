@@ -79,8 +79,8 @@ TEST_F(EntryTest, EntryFormMovesItsSelectionBetweenTheSixFields) {
     int x, y;
   };
   for (const Case& c :
-       {Case{9, 21, 9}, Case{kDownKey, 21, 9}, Case{ext(77), 21, 9}, Case{'P', 21, 9},
-        Case{15, 29, 13}, Case{kUpKey, 29, 13}, Case{ext(75), 29, 13}, Case{'H', 29, 13}}) {
+       {Case{9, 21, 9}, Case{kDownKey, 21, 9}, Case{kRightKey, 21, 9}, Case{'P', 21, 9},
+        Case{15, 29, 13}, Case{kUpKey, 29, 13}, Case{kLeftKey, 29, 13}, Case{'H', 29, 13}}) {
     drive({{c.key}, {27}, {'k'}}, [] { NHAP(0); });
     ASSERT_GE(shots.size(), 2u);
     EXPECT_EQ(attr(shots[1], c.x, c.y), kBar) << c.key;

@@ -11,13 +11,16 @@
 #include <vector>
 
 #include "bexta/bexta.h"
+#include "platform/machine/scan_codes.h"
 #include "tests/support/files.h"
 #include "tests/support/machine.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_screen.h"
 
-constexpr int kUpKey = ext(72), kDownKey = ext(80), kHomeKey = ext(71), kEndKey = ext(79),
-              kDelKey = ext(83);
+constexpr int kUpKey = ext(pc::scan::kUp), kDownKey = ext(pc::scan::kDown),
+              kLeftKey = ext(pc::scan::kLeft), kRightKey = ext(pc::scan::kRight),
+              kHomeKey = ext(pc::scan::kHome), kEndKey = ext(pc::scan::kEnd),
+              kDelKey = ext(pc::scan::kDel);
 
 using Keys = std::vector<int>;
 using support::read_file;

@@ -1,11 +1,10 @@
 // bexta --export and --import as a user runs them: round trips through the
 // data file, the summary, and the errors that leave the data file alone.
-#include <sys/wait.h>
-
-#include <cstdlib>
+#include <sstream>
 
 #include "base/tcvn3.h"
 #include "fixture.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
@@ -13,16 +12,17 @@ const char* const kFormats[] = {"csv", "vcard", "json"};
 
 class InterchangeTest : public BextaTest {
  protected:
-  // Runs bexta with `args` in the scratch folder, standard input from the
-  // file `in` there, the output in out.txt and err.txt.
+  // Runs bexta with the words of `args` in its folder, standard input from the
+  // file `in` there.
   int bexta(const std::string& args, const std::string& in = "") {
-    const std::string cmd = "cd '" + folder_.path().string() + "' && '" BEXTA_BIN "' " + args +
-                            (in.empty() ? " </dev/null" : " <'" + in + "'") + " >out.txt 2>err.txt";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::vector<std::string> words;
+    std::istringstream s(args);
+    for (std::string w; s >> w;) words.push_back(w);
+    return program_.run_command(words, in);
   }
-  std::string out() const { return read_file(path("out.txt")); }
-  std::string err() const { return read_file(path("err.txt")); }
+  std::string out() const { return program_.printed(); }
+  std::string err() const { return program_.errors(); }
+  std::string path(const std::string& name) const { return program_.file(name); }
 
   // The records of a data file, each as its texts and date.
   std::vector<std::string> records(const std::string& file) {
@@ -65,6 +65,8 @@ class InterchangeTest : public BextaTest {
                          Date{255, 0, -32768}, Date{29, 2, 0}, Date{1, 13, 32767}, Date{13, 26, 1}})
       add("Nguyễn Văn An"_vn, "", "", d.day, d.month, d.year);
   }
+
+  support::ProgramRun program_{BEXTA_BIN};
 };
 
 TEST_F(InterchangeTest, ExportImportExportGivesTheSameBytes) {
@@ -182,6 +184,7 @@ TEST_F(InterchangeTest, DataFilesThatCannotTakeTheRecordsAreLeftAlone) {
   write_file(path("d.txt"), "H");
   write_file(path("foreign.txt"), "not a data file");
   std::filesystem::create_directory(path("folder"));
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
   std::string full = "name\r\n";
   for (int i = 0; i < kMaxRecords; ++i) full += "n\r\n";
   write_file(path("full.csv"), full);
@@ -190,7 +193,9 @@ TEST_F(InterchangeTest, DataFilesThatCannotTakeTheRecordsAreLeftAlone) {
   };
   for (const Case& c :
        {Case{"--import=csv in.csv foreign.txt", "foreign.txt: not a bexta data file"},
-        Case{"--import=csv in.csv folder", "folder: not a bexta data file"},
+        Case{"--import=csv in.csv folder", "cannot read folder as a data file"},
+        Case{"--import=csv in.csv fifo", "cannot read fifo as a data file"},
+        Case{"--export=json fifo", "cannot read fifo as a data file"},
         Case{"--import=csv full.csv f.txt", "f.txt would hold more than 32767 records"},
         Case{"--import=csv in.csv none/d.txt", "cannot write none/d.txt"},
         Case{"--export=csv foreign.txt", "foreign.txt: not a bexta data file"},
@@ -225,9 +230,10 @@ TEST_F(InterchangeTest, CommandsRunWithoutAHostAndShowInTheHelp) {
   write_file(path("in.json"), R"([{"name":"An"}])");
   ASSERT_EQ(bexta("--host=headless --state=state.txt --import=json in.json"), 0) << err();
   ASSERT_EQ(bexta("--host=sdl --export=json"), 0) << err();
-  EXPECT_EQ(out(),
-            "[\n  {\n    \"name\": \"An\",\n    \"address\": \"\",\n    \"notes\": \"\",\n"
-            "    \"day\": 0,\n    \"month\": 0,\n    \"year\": 0\n  }\n]\n");
+  EXPECT_EQ(
+      out(),
+      "[\n  "
+      "{\"name\":\"An\",\"address\":\"\",\"notes\":\"\",\"day\":0,\"month\":0,\"year\":0}\n]\n");
   EXPECT_FALSE(std::filesystem::exists(path("state.txt")));
 
   ASSERT_EQ(bexta("--help"), 0);

@@ -10,7 +10,7 @@ namespace {
 using ShellTest = BextaTest;
 
 // From the first bar item: the second item's pull-down, its last entry.
-const Keys kExit = {ext(77), 13, kHomeKey, kDownKey, kDownKey, kDownKey, 13};
+const Keys kExit = {kRightKey, 13, kHomeKey, kDownKey, kDownKey, kDownKey, 13};
 
 struct Entry {
   const char* text;

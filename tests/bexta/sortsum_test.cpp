@@ -7,7 +7,7 @@ namespace {
 using SortSumTest = BextaTest;
 
 // From the first bar item: the second item's pull-down, its last entry.
-const Keys kExit = {ext(77), 13, kHomeKey, kDownKey, kDownKey, kDownKey, 13};
+const Keys kExit = {kRightKey, 13, kHomeKey, kDownKey, kDownKey, kDownKey, 13};
 
 TEST_F(SortSumTest, EachSortEntryOrdersTheWholeList) {
   struct Case {
