@@ -30,8 +30,8 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
+// Appends what is left to read from fd to bytes.
 bool read_all(int fd, std::string& bytes) {
-  bytes.clear();
   char buf[1 << 16];
   for (;;) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -171,7 +171,8 @@ ReadResult read_regular_file(const std::string& path, std::string& bytes, FileId
   // The name may have been replaced since: the open file is checked again.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? ReadResult::missing : ReadResult::refused;
-  const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && read_all(fd, bytes);
+  const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                  (bytes.reserve(size_t(st.st_size)), read_all(fd, bytes));
   ::close(fd);
   if (!ok) {
     bytes.clear();

@@ -272,6 +272,7 @@ class Terminal {
     return -1;
   }
   void signal(int sig) const { ::kill(pid_, sig); }
+  void pause(int ms) { drain(ms); }
 
  private:
   void drain(int ms) {
@@ -299,6 +300,7 @@ TEST_F(RunTest, UnsavedRecordsGoBesideTheFileOnASignal) {
     Terminal t(program_.folder().path(), "d.txt");
     ASSERT_TRUE(t.started());
     t.type(kSortByName);
+    t.pause(500);  // the sort done
     t.signal(sig);
     const int status = t.wait(5000);
     ASSERT_NE(status, -1) << sig << ": the program did not end";
@@ -315,6 +317,7 @@ TEST_F(RunTest, UnsavedRecordsGoBesideTheFileOnInterrupt) {
   Terminal t(program_.folder().path(), "d.txt");
   ASSERT_TRUE(t.started());
   t.type(kSortByName);
+  t.pause(500);
   t.type({"\x03"});  // Ctrl+C
   const int status = t.wait(5000);
   ASSERT_TRUE(WIFEXITED(status)) << status;
