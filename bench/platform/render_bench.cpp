@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/hosts/headless/headless.h"
-#include "platform/hosts/sdl/sdl_view.h"
+#include "platform/hosts/view.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/render.h"
 

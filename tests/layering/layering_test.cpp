@@ -88,7 +88,7 @@ TEST(Layering, RuleTable) {
       {"platform/hosts/terminal/term_host.h", "platform/machine/machine.h", true},
       {"platform/machine/machine.h", "platform/hosts/host.h", true},
       {"platform/machine/machine.cpp", "platform/hosts/pacer.h", false},
-      {"platform/machine/render.cpp", "platform/hosts/sdl/sdl_view.h", false},
+      {"platform/machine/render.cpp", "platform/hosts/view.h", false},
       {"base/utf8.cpp", "base/utf8.h", true},
       {"base/tcvn3_text.cpp", "platform/conv.h", false},
       {"pixen/pixen.cpp", "tests/support/files.h", false},

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/hosts/sdl/sdl_view.h"
+#include "platform/hosts/view.h"
 #include "platform/machine/machine.h"
 #include "tests/support/machine.h"
 

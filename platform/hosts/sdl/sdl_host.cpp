@@ -16,7 +16,7 @@
 #include "platform/hosts/factories.h"
 #include "platform/hosts/pacer.h"
 #include "platform/hosts/sdl/sdl_keys.h"
-#include "platform/hosts/sdl/sdl_view.h"
+#include "platform/hosts/view.h"
 #include "platform/hosts/sdl/square_wave.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/render.h"

@@ -13,6 +13,7 @@
 
 #include "platform/hosts/factories.h"
 #include "platform/hosts/headless/headless.h"
+#include "platform/hosts/view.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/render.h"
 
@@ -21,8 +22,8 @@ namespace pc {
 namespace {
 
 // clang-format off
-EM_JS(void, page_present, (const uint8_t* rgba, int w, int h), {
-  Module.pcPresent(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h);
+EM_JS(void, page_present, (const uint8_t* rgba, int w, int h, int x, int y, int aw, int ah), {
+  Module.pcPresent(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h, x, y, aw, ah);
 });
 EM_JS(void, page_speaker, (int hz), { Module.pcSpeaker(hz); });
 EM_JS(void, page_finished, (int status), { Module.pcFinished(status); });
@@ -154,21 +155,42 @@ void WebHost::finish(int status) {
   page_finished(status);
 }
 
+// Only what changed goes to the canvas: in graphics the changed areas, from
+// the palette indices; in text mode the whole screen.
 void WebHost::present() {
-  render_frame(machine(), frame_);
-  if (frame_.pixels == shown_.pixels && frame_.width == shown_.width) return;
-  frame_rgba(frame_, rgba_);
-  page_present(rgba_.data(), frame_.width, frame_.height);
-  std::swap(frame_, shown_);
+  Machine& m = machine();
+  if (!watch_.changed(m)) return;
+  if (!m.video.graphics()) {
+    render_frame(m, frame_);
+    frame_rgba(frame_, rgba_);
+    page_present(rgba_.data(), frame_.width, frame_.height, 0, 0, frame_.width, frame_.height);
+    shown_w_ = frame_.width;
+    shown_h_ = frame_.height;
+    return;
+  }
+  const int w = m.video.width, h = m.video.height;
+  std::array<uint32_t, 256> lut = dac_colours(m.dac);
+  for (uint32_t& c : lut)  // canvas bytes R, G, B, A as a little-endian word
+    c = 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+  rgba_.resize(size_t(w) * h * 4);
+  const bool resized = w != shown_w_ || h != shown_h_;
+  const std::vector<ViewRect> whole{{0, 0, w, h}};
+  const ViewRect all{0, 0, w, h};
+  for (const ViewRect& a : resized ? whole : watch_.areas()) {
+    draw_indexed(watch_.indices(), w, lut, all, a, reinterpret_cast<uint32_t*>(rgba_.data()), w);
+    page_present(rgba_.data(), w, h, a.x, a.y, a.w, a.h);
+  }
+  shown_w_ = w;
+  shown_h_ = h;
 }
 
 bool WebHost::read_canvas(Frame& out) {
   present();
-  if (shown_.width <= 0) return false;
-  std::vector<uint8_t> rgba(size_t(shown_.width) * shown_.height * 4);
-  page_read_canvas(rgba.data(), shown_.width, shown_.height);
-  out.width = shown_.width;
-  out.height = shown_.height;
+  if (shown_w_ <= 0) return false;
+  std::vector<uint8_t> rgba(size_t(shown_w_) * shown_h_ * 4);
+  page_read_canvas(rgba.data(), shown_w_, shown_h_);
+  out.width = shown_w_;
+  out.height = shown_h_;
   out.pixels.resize(rgba.size() / 4);
   for (size_t i = 0; i < out.pixels.size(); ++i)
     out.pixels[i] = uint32_t(rgba[i * 4]) << 16 | uint32_t(rgba[i * 4 + 1]) << 8 | rgba[i * 4 + 2];

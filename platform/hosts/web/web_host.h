@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/hosts/host.h"
+#include "platform/hosts/view.h"
 #include "platform/machine/render.h"
 #include "platform/machine/scan_codes.h"
 
@@ -42,8 +43,10 @@ class WebHost final : public Host {
   uint64_t next_present_ns_ = 0;
   double start_ms_ = 0;       // page time of machine time 0
   double last_yield_ms_ = 0;  // page time of the page's last turn
-  Frame frame_, shown_;
-  std::vector<uint8_t> rgba_;
+  ScreenWatch watch_;
+  Frame frame_;
+  std::vector<uint8_t> rgba_;  // the canvas's bytes
+  int shown_w_ = 0, shown_h_ = 0;
 };
 
 // The running web host, or null.

@@ -64,7 +64,8 @@ function setSpeaker(hz) {
 
 // Hooks the program calls.
 function hooks(mod) {
-  mod.pcPresent = (rgba, w, h) => {
+  // The w x h screen's bytes; only the part at x, y, aw x ah changed.
+  mod.pcPresent = (rgba, w, h, x, y, aw, ah) => {
     if (!page.firstFrameMs) page.firstFrameMs = performance.now();
     const c = page.canvas;
     if (c.width !== w || c.height !== h) {
@@ -72,7 +73,8 @@ function hooks(mod) {
       c.height = h;
       fit();
     }
-    page.ctx.putImageData(new ImageData(new Uint8ClampedArray(rgba), w, h), 0, 0);
+    const image = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, w * h * 4), w, h);
+    page.ctx.putImageData(image, 0, 0, x, y, aw, ah);
   };
   mod.pcReadCanvas = (w, h) => page.ctx.getImageData(0, 0, w, h).data;
   mod.pcSpeaker = setSpeaker;

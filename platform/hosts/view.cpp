@@ -1,4 +1,4 @@
-#include "platform/hosts/sdl/sdl_view.h"
+#include "platform/hosts/view.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-// Where the screen goes in the window, and whether it has changed.
+// Where the screen goes in a window or on a page, and whether it has changed.
 #pragma once
 
 #include <array>
