@@ -3,13 +3,24 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = cmake g++ make pkg-config libsdl2-dev libpng-dev libncurses-dev \
            libgtest-dev libgmock-dev libbenchmark-dev unifont \
-           libutf8proc-dev nlohmann-json3-dev libgif-dev python3-vobject
+           libutf8proc-dev nlohmann-json3-dev libgif-dev desktop-file-utils groff-base \
+           emscripten chromium python3 python3-vobject
+PREFIX ?= /usr/local
+DESTDIR ?=
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build run test bench clean
+SANITIZE_BUILD ?= build-sanitize
+SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
+.PHONY: deps build run test sanitize bench install clean web web-test
+
+# Debian and its kin get what is missing through apt-get; elsewhere the list is shown.
 deps:
-	@missing=""; for p in $(PACKAGES); do \
+	@if ! command -v dpkg-query >/dev/null; then \
+	  echo "without dpkg-query, install these (or your system's equivalents) yourself:"; \
+	  echo "  $(PACKAGES)"; exit 0; \
+	fi; \
+	missing=""; for p in $(PACKAGES); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -19,7 +30,8 @@ deps:
 	fi
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELPC_WERROR=ON \
+	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -27,9 +39,37 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory web-test
+
+# The programs in a web page: a static site in build-web/, built by Emscripten
+# with the native build's generators.
+export NODE_PATH = /usr/share/nodejs
+web: build
+	emcmake cmake -S . -B $(BUILD)/web -DCMAKE_BUILD_TYPE=Release \
+	  -DHOST_TOOLS=$(abspath $(BUILD))/bin -DSITE_DIR=$(abspath build-web) >/dev/null
+	cmake --build $(BUILD)/web -j $(JOBS)
+
+# The same scripts in headless Chromium and in the native headless host.
+web-test: web
+	python3 tests/web/browser_test.py --site build-web --native $(BUILD)/bin --out $(BUILD)/web-test
+
+# AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite, in a build of their
+# own; the tests that crash on purpose are left out.
+sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELPC_WERROR=ON \
+	  -DCMAKE_C_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)" >/dev/null
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/.ci/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -LE crash
 
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
 
+install: build
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) build-web

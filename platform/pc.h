@@ -7,6 +7,7 @@
 // points: delay, kbhit, getch and the other waiting calls.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -92,6 +93,11 @@ std::string temp_path(const char* name);
 
 // The program's own executable file.
 std::string self_exe_path();
+
+// A file whose last `bytes` bytes are the data carried at the end of `file`. That is `file`
+// itself, unless a strip has cut the data off its end: then, when the ELF section `section`
+// keeps a copy of them, that copy written to the temporary directory.
+std::string tail_data_file(const std::string& file, const char* section, size_t bytes);
 
 // Glyph tables with a known byte-to-Unicode map: when a character generator
 // load (int 10h 1110h) copies from `glyphs`, the text hosts show each loaded

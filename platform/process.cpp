@@ -1,11 +1,15 @@
 #include "platform/process.h"
 
 #include <signal.h>
+#include <elf.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/pc.h"
@@ -90,6 +94,48 @@ std::string self_exe_path() {
   std::error_code ec;
   const auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
   return ec ? std::string() : p.string();
+}
+
+namespace {
+
+// The contents of the ELF64 section `name` in `elf`, or an empty view.
+std::string_view elf_section(const std::string& elf, const char* name) {
+  Elf64_Ehdr eh;
+  if (elf.size() < sizeof eh || elf.compare(0, SELFMAG, ELFMAG) != 0 || elf[EI_CLASS] != ELFCLASS64)
+    return {};
+  std::memcpy(&eh, elf.data(), sizeof eh);
+  auto header = [&](size_t i, Elf64_Shdr& sh) {
+    const size_t at = size_t(eh.e_shoff) + i * sizeof sh;
+    if (eh.e_shentsize != sizeof sh || at + sizeof sh > elf.size()) return false;
+    std::memcpy(&sh, elf.data() + at, sizeof sh);
+    return sh.sh_offset <= elf.size() && sh.sh_size <= elf.size() - sh.sh_offset;
+  };
+  Elf64_Shdr names, sh;
+  if (!header(eh.e_shstrndx, names)) return {};
+  const std::string_view strings(elf.data() + names.sh_offset, size_t(names.sh_size));
+  for (size_t i = 1; i < eh.e_shnum; ++i) {
+    if (!header(i, sh) || sh.sh_name >= strings.size()) continue;
+    if (strings.substr(sh.sh_name, std::strlen(name) + 1) ==
+        std::string_view(name, std::strlen(name) + 1))
+      return std::string_view(elf.data() + sh.sh_offset, size_t(sh.sh_size));
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string tail_data_file(const std::string& file, const char* section, size_t bytes) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string elf{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string_view copy = elf_section(elf, section);
+  if (copy.size() != bytes ||
+      (elf.size() >= bytes && elf.compare(elf.size() - bytes, bytes, copy) == 0))
+    return file;
+  const std::string saved = temp_path(section + (*section == '.'));
+  std::ofstream out(saved, std::ios::binary);
+  out.write(copy.data(), std::streamsize(copy.size()));
+  out.close();
+  return out ? saved : file;
 }
 
 }  // namespace pc

@@ -162,6 +162,32 @@ void WMAIN::show(uint8_t MIN) {
   }
 }
 
+void drag_outline(RECT& r) {
+  const auto outline = [&r] { rectcolor(r.x, r.y, r.X, r.Y, 4, 1, 1); };
+  Mshide();
+  outline();
+  int16_t mx = 0, my = 0;
+  Msgetpos(&mx, &my);
+  while (Mspress()) {
+    pc::delay(1);
+    if (Msmoved()) {
+      Mshide();
+      outline();
+      int16_t nx = 0, ny = 0;
+      Msgetpos(&nx, &ny);
+      r.moveto(int16_t(r.x + nx - mx), int16_t(r.y + ny - my), uint8_t(0));
+      mx = nx;
+      my = ny;
+      if (r.X < 30) r.moveto(30, r.Y, uint8_t(1));
+      if (r.y < 0) r.moveto(r.x, 0, uint8_t(0));
+      outline();
+    }
+    Msshow();
+  }
+  Mshide();
+  outline();
+}
+
 void initMENU(MENU** list) {
   *list = nullptr;
 }

@@ -49,6 +49,11 @@ class WMAIN : public MENU {
   void show(uint8_t MIN);
 };
 
+// Moves r with the pointer while a button is down, drawing its outline where it goes; the
+// right edge stays at 30 or more and the top at 0 or more. On return the outline is gone and
+// the cursor hidden, and r is where the window is to be drawn again.
+void drag_outline(RECT& r);
+
 // Lists of heap copies of MENU; a list is the pointer to its current element.
 void initMENU(MENU** list);
 void headMENU(MENU** list);
@@ -79,6 +84,4 @@ void vd_insertstringpos(char* str, uint8_t pos, uint8_t ch);
 void vd_deletestringpos(char* str, uint8_t pos);
 void vd_deletestringend(char* str, uint8_t pos);
 
-// Pop-up menus and text lists (vbe_list_pop.cpp): declarations go here.
-
-// Colour picker (vbe_list_color.cpp): declarations go here.
+// The pop-up menus and text viewer are in vbe_pop.h, the colour picker in vbe_color.h.

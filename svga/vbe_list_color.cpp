@@ -3,7 +3,8 @@
 #include "platform/machine/scan_codes.h"
 #include "platform/pc.h"
 #include "svga/ms_vbe.h"
-#include "svga/vbe_pop.h"
+#include "svga/vbe_color.h"
+#include "svga/vbe_list.h"
 #include "svga/vbe_svga.h"
 
 using namespace pc::scan;
@@ -14,12 +15,6 @@ namespace {
 
 constexpr int16_t kWidth = 300, kHeight = 100;
 constexpr int16_t kLastEntry = 249;
-
-// Keeps the right edge at 30 or more and the top edge at 0 or more.
-void clamp(RECT& r) {
-  if (r.X < 30) r.moveto(30, r.Y, uint8_t(1));
-  if (r.y < 0) r.moveto(r.x, 0, uint8_t(0));
-}
 
 class Picker {
  public:
@@ -77,7 +72,6 @@ class Picker {
     draw();
   }
   bool in(const RECT& r) const { return Msinbox(r.x, r.y, r.X, r.Y); }
-  void outline() { rectcolor(win_.x, win_.y, win_.X, win_.Y, 4, 1, 1); }
   void drag();
   // Each returns true when the picker closes, with result_ set.
   bool key(int ch);
@@ -93,29 +87,7 @@ class Picker {
 };
 
 void Picker::drag() {
-  Mshide();
-  outline();
-  int16_t mx = 0, my = 0;
-  Msgetpos(&mx, &my);
-  while (Mspress()) {
-    pc::delay(1);
-    if (!Msmoved()) {
-      Msshow();
-      continue;
-    }
-    Mshide();
-    outline();
-    int16_t nx = 0, ny = 0;
-    Msgetpos(&nx, &ny);
-    const int16_t dx = int16_t(nx - mx), dy = int16_t(ny - my);
-    mx = nx;
-    my = ny;
-    win_.moveto(int16_t(win_.x + dx), int16_t(win_.y + dy), uint8_t(0));
-    clamp(win_);
-    outline();
-  }
-  Mshide();
-  outline();
+  drag_outline(win_);
   under_.videof(-2);  // still over the old place
   draw();
 }

@@ -9,8 +9,8 @@
 #include "platform/pc.h"
 #include "svga/font.h"
 #include "svga/ms_vbe.h"
+#include "svga/vbe_color.h"
 #include "svga/vbe_list.h"
-#include "svga/vbe_pop.h"
 #include "svga/workpal.h"
 #include "veko/fire.h"
 #include "veko/struct.h"
@@ -215,31 +215,8 @@ void Dialog::act(int16_t i) {
   scan_ = i;
 }
 
-// The outline follows the pointer; the right edge stays at 30 or more, the top at 0 or more.
 void Dialog::drag() {
-  const auto outline = [this] { rectcolor(r_.x, r_.y, r_.X, r_.Y, 4, 1, 1); };
-  Mshide();
-  outline();
-  int16_t mx = 0, my = 0;
-  Msgetpos(&mx, &my);
-  while (Mspress()) {
-    pc::delay(1);
-    if (!Msmoved()) continue;
-    Mshide();
-    outline();
-    int16_t nx = 0, ny = 0;
-    Msgetpos(&nx, &ny);
-    const int16_t dx = int16_t(nx - mx), dy = int16_t(ny - my);
-    mx = nx;
-    my = ny;
-    r_.moveto(int16_t(r_.x + dx), int16_t(r_.y + dy), uint8_t(0));
-    if (r_.X < 30) r_.moveto(30, r_.Y, uint8_t(1));
-    if (r_.y < 0) r_.moveto(r_.x, 0, uint8_t(0));
-    outline();
-    Msshow();
-  }
-  Mshide();
-  outline();
+  drag_outline(r_);
   under_.videof(-2);  // still over the old place
   draw();
 }

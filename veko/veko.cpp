@@ -138,8 +138,9 @@ void Winproc(MENU* menu) {
 int veko_main(int argc, char** argv) {
   Session session;
   Msinit();
-  // argv[0] is no path when the program was found through PATH.
-  const std::string self = pc::self_exe_path();
+  // argv[0] is no path when the program was found through PATH; a stripped program file
+  // keeps its picture in a section.
+  const std::string self = pc::tail_data_file(pc::self_exe_path(), ".splash", kSplashBytes);
   LoadXEL(argc > 1 ? argv[1] : self.c_str());
   setRGBpalette();
   Sysmenu(SYSmenu, 0, 19);

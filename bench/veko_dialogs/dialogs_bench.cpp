@@ -8,7 +8,7 @@
 #include "platform/hosts/headless/headless.h"
 #include "platform/machine/machine.h"
 #include "svga/ms_vbe.h"
-#include "svga/vbe_pop.h"
+#include "svga/vbe_color.h"
 #include "svga/vbe_svga.h"
 #include "svga/workpal.h"
 #include "veko/custom.h"

@@ -137,7 +137,8 @@ void reset_machine(Host* host);
 // Device entry points, one file each.
 void video_bios(Machine& m, Regs& r);
 void vbe_window_function(Machine& m, Regs& r);
-void video_set_mode(Machine& m, uint16_t mode, bool clear);
+// False, with nothing changed, for a mode the adapter lacks.
+bool video_set_mode(Machine& m, uint16_t mode, bool clear);
 void keyboard_bios(Machine& m, Regs& r);
 void mouse_driver(Machine& m, Regs& r);
 void mouse_dispatch(Machine& m);

@@ -13,6 +13,7 @@ namespace pc {
 struct Frame {
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;  // 0x00RRGGBB, row by row
+  bool alpha = false;            // pixels are 0xAARRGGBB
 };
 
 // Graphics: width x height from the display start through the DAC, with

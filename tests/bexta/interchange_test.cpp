@@ -2,12 +2,11 @@
 // data file, the summary, and the errors that leave the data file alone.
 #include "bexta/interchange.h"
 
-#include <sys/wait.h>
-
-#include <cstdlib>
+#include <sstream>
 
 #include "base/tcvn3.h"
 #include "fixture.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
@@ -15,16 +14,17 @@ const char* const kFormats[] = {"csv", "vcard", "json"};
 
 class InterchangeTest : public BextaTest {
  protected:
-  // Runs bexta with `args` in the scratch folder, standard input from the
-  // file `in` there, the output in out.txt and err.txt.
+  // Runs bexta with the words of `args` in its folder, standard input from the
+  // file `in` there.
   int bexta(const std::string& args, const std::string& in = "") {
-    const std::string cmd = "cd '" + folder_.path().string() + "' && '" BEXTA_BIN "' " + args +
-                            (in.empty() ? " </dev/null" : " <'" + in + "'") + " >out.txt 2>err.txt";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::vector<std::string> words;
+    std::istringstream s(args);
+    for (std::string w; s >> w;) words.push_back(w);
+    return program_.run_command(words, in);
   }
-  std::string out() const { return read_file(path("out.txt")); }
-  std::string err() const { return read_file(path("err.txt")); }
+  std::string out() const { return program_.printed(); }
+  std::string err() const { return program_.errors(); }
+  std::string path(const std::string& name) const { return program_.file(name); }
 
   // The records of a data file, each as its texts and date.
   std::vector<std::string> records(const std::string& file) {
@@ -67,6 +67,8 @@ class InterchangeTest : public BextaTest {
                          Date{255, 0, -32768}, Date{29, 2, 0}, Date{1, 13, 32767}, Date{13, 26, 1}})
       add("Nguyễn Văn An"_vn, "", "", d.day, d.month, d.year);
   }
+
+  support::ProgramRun program_{BEXTA_BIN};
 };
 
 TEST_F(InterchangeTest, ExportImportExportGivesTheSameBytes) {

@@ -19,40 +19,26 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-void write(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using support::read_file;
+using support::write_file;
 
 constexpr uid_t kNobody = 65534;
 
 class FilesTest : public ::testing::Test {
  public:
   void SetUp() override {
-    char tmpl[] = "/tmp/files-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
     ::chmod(dir_.c_str(), 0777);  // the unprivileged user works here too
   }
-  void TearDown() override {
-    ::chmod(path("ro").c_str(), 0755);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
-  std::vector<std::string> names() const {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir_)) out.push_back(e.path().filename());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
+  void TearDown() override { ::chmod(path("ro").c_str(), 0755); }
+  std::string path(const std::string& name) const { return folder_.file(name); }
+  std::vector<std::string> names() const { return folder_.names(); }
   // A file the unprivileged user owns, when the tests run as root.
   void give_away(const std::string& p) const {
     if (::geteuid() == 0 && ::chown(p.c_str(), kNobody, kNobody) != 0) ADD_FAILURE() << p;
@@ -78,7 +64,8 @@ class FilesTest : public ::testing::Test {
     EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
     ::close(fd);
   }
-  std::string dir_;
+  support::TempFolder folder_;
+  const std::string dir_ = folder_.path().string();
 };
 
 struct Target {
@@ -104,14 +91,14 @@ TEST_F(FilesTest, ReplaceRefusesTargetsThatAreNotWritableRegularFiles) {
        }},
       {"a read-only file of the user's own",
        [](FilesTest& t, const std::string& p) {
-         write(p, "old");
+         write_file(p, "old");
          t.give_away(p);
          ::chmod(p.c_str(), 0444);
        },
        true},
       {"a file in a read-only folder",
        [](FilesTest& t, const std::string& p) {
-         write(p, "old");
+         write_file(p, "old");
          t.give_away(p);
          ::chmod(t.path("ro").c_str(), 0555);
        },
@@ -121,7 +108,7 @@ TEST_F(FilesTest, ReplaceRefusesTargetsThatAreNotWritableRegularFiles) {
   if (::geteuid() == 0)
     all.push_back({"another user's file",
                    [](FilesTest&, const std::string& p) {
-                     write(p, "old");
+                     write_file(p, "old");
                      ::chmod(p.c_str(), 0644);
                    },
                    true});
@@ -164,7 +151,7 @@ TEST_F(FilesTest, ReplaceFollowsLinksAndCreatesWhatADanglingOneNames) {
   fs::create_symlink("new.txt", path("sub/link"));
   ASSERT_TRUE(pc::replace_file(path("sub/link"), "made"));
   EXPECT_TRUE(fs::is_symlink(path("sub/link")));
-  EXPECT_EQ(read(path("sub/new.txt")), "made");
+  EXPECT_EQ(read_file(path("sub/new.txt")), "made");
 
   // A link to a link to the file, named from the current folder.
   fs::create_symlink("sub/link", path("top"));
@@ -173,12 +160,12 @@ TEST_F(FilesTest, ReplaceFollowsLinksAndCreatesWhatADanglingOneNames) {
   EXPECT_TRUE(pc::replace_file("top", "again"));
   fs::current_path(cwd);
   EXPECT_TRUE(fs::is_symlink(path("top")));
-  EXPECT_EQ(read(path("sub/new.txt")), "again");
+  EXPECT_EQ(read_file(path("sub/new.txt")), "again");
   EXPECT_EQ(names(), (std::vector<std::string>{"sub", "top"}));
 }
 
 TEST_F(FilesTest, ReplaceWritesThroughAFileWithSeveralHardLinks) {
-  write(path("a"), "old contents, longer than the new ones");
+  write_file(path("a"), "old contents, longer than the new ones");
   ::chmod(path("a").c_str(), 0640);
   fs::create_hard_link(path("a"), path("b"));
   const auto inode = [](const std::string& p) {
@@ -188,8 +175,8 @@ TEST_F(FilesTest, ReplaceWritesThroughAFileWithSeveralHardLinks) {
   const ino_t before = inode(path("a"));
   pc::FileIdentity written;
   ASSERT_TRUE(pc::replace_file(path("a"), "new", &written));
-  EXPECT_EQ(read(path("a")), "new");
-  EXPECT_EQ(read(path("b")), "new") << "the other name sees the new contents";
+  EXPECT_EQ(read_file(path("a")), "new");
+  EXPECT_EQ(read_file(path("b")), "new") << "the other name sees the new contents";
   EXPECT_EQ(inode(path("a")), before);
   EXPECT_EQ(fs::hard_link_count(path("a")), 2u);
   EXPECT_EQ(fs::status(path("a")).permissions(), fs::perms(0640));
@@ -208,13 +195,13 @@ struct ReadCase {
 TEST_F(FilesTest, ReadTakesRegularFilesOnlyAndNeverBlocks) {
   const std::string many(200000, 'x');
   const std::vector<ReadCase> cases = {
-      {"a file", [&](FilesTest&, const std::string& p) { write(p, many); }, pc::ReadResult::ok,
+      {"a file", [&](FilesTest&, const std::string& p) { write_file(p, many); }, pc::ReadResult::ok,
        many},
-      {"an empty file", [](FilesTest&, const std::string& p) { write(p, ""); }, pc::ReadResult::ok,
-       ""},
+      {"an empty file", [](FilesTest&, const std::string& p) { write_file(p, ""); },
+       pc::ReadResult::ok, ""},
       {"a link to a file",
        [](FilesTest& t, const std::string& p) {
-         write(t.path("real"), "via link");
+         write_file(t.path("real"), "via link");
          fs::create_symlink("real", p);
        },
        pc::ReadResult::ok, "via link"},
@@ -231,7 +218,7 @@ TEST_F(FilesTest, ReadTakesRegularFilesOnlyAndNeverBlocks) {
        pc::ReadResult::refused, ""},
       {"a file the user may not read",
        [](FilesTest&, const std::string& p) {
-         write(p, "secret");
+         write_file(p, "secret");
          ::chmod(p.c_str(), 0);
        },
        pc::ReadResult::refused, "", true},
@@ -269,17 +256,17 @@ TEST_F(FilesTest, CompareNoticesEveryWayTheFileCanChange) {
       {"nothing happened", [](const std::string&) {}, pc::FileChange::same},
       {"replaced by rename",
        [this](const std::string& p) {
-         write(path("other"), "contents one");
+         write_file(path("other"), "contents one");
          fs::rename(path("other"), p);
        },
        pc::FileChange::changed},
-      {"rewritten by another program", [](const std::string& p) { write(p, "other bytes!"); },
+      {"rewritten by another program", [](const std::string& p) { write_file(p, "other bytes!"); },
        pc::FileChange::changed},
       {"rewritten in place, same size and second",
        [](const std::string& p) {
          struct stat st;
          ::stat(p.c_str(), &st);
-         write(p, "contents two");
+         write_file(p, "contents two");
          set_mtime(p,
                    int64_t(st.st_mtim.tv_sec) * 1000000000 + (st.st_mtim.tv_nsec + 1) % 1000000000);
        },
@@ -288,7 +275,7 @@ TEST_F(FilesTest, CompareNoticesEveryWayTheFileCanChange) {
        [](const std::string& p) {
          struct stat st;
          ::stat(p.c_str(), &st);
-         write(p, "contents two");
+         write_file(p, "contents two");
          set_mtime(p, int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
        },
        pc::FileChange::changed},
@@ -299,7 +286,7 @@ TEST_F(FilesTest, CompareNoticesEveryWayTheFileCanChange) {
   };
   for (const ChangeCase& c : cases) {
     const std::string p = path("d");
-    write(p, "contents one");
+    write_file(p, "contents one");
     std::string bytes;
     pc::FileIdentity id;
     ASSERT_EQ(pc::read_regular_file(p, bytes, &id), pc::ReadResult::ok);
@@ -312,7 +299,7 @@ TEST_F(FilesTest, CompareNoticesEveryWayTheFileCanChange) {
   pc::FileIdentity none;
   ASSERT_EQ(pc::read_regular_file(path("new"), bytes, &none), pc::ReadResult::missing);
   EXPECT_EQ(pc::compare_file(none, path("new")), pc::FileChange::same);
-  write(path("new"), "");
+  write_file(path("new"), "");
   EXPECT_EQ(pc::compare_file(none, path("new")), pc::FileChange::changed);
 
   // What a replacement wrote is what is there.
@@ -322,16 +309,16 @@ TEST_F(FilesTest, CompareNoticesEveryWayTheFileCanChange) {
 }
 
 TEST_F(FilesTest, NewFilesNeverReplaceAnything) {
-  write(path("d.save"), "kept");
-  write(path("d.save.1"), "kept too");
+  write_file(path("d.save"), "kept");
+  write_file(path("d.save.1"), "kept too");
   EXPECT_EQ(pc::write_new_file(path("d.save"), "first"), path("d.save.2"));
   EXPECT_EQ(pc::write_new_file(path("d.save"), "second"), path("d.save.3"));
   EXPECT_EQ(pc::write_new_file(path("e.save"), "free"), path("e.save"));
-  EXPECT_EQ(read(path("d.save")), "kept");
-  EXPECT_EQ(read(path("d.save.1")), "kept too");
-  EXPECT_EQ(read(path("d.save.2")), "first");
-  EXPECT_EQ(read(path("d.save.3")), "second");
-  EXPECT_EQ(read(path("e.save")), "free");
+  EXPECT_EQ(read_file(path("d.save")), "kept");
+  EXPECT_EQ(read_file(path("d.save.1")), "kept too");
+  EXPECT_EQ(read_file(path("d.save.2")), "first");
+  EXPECT_EQ(read_file(path("d.save.3")), "second");
+  EXPECT_EQ(read_file(path("e.save")), "free");
   EXPECT_EQ(fs::status(path("e.save")).permissions(), fs::perms(0600));
 
   fs::create_symlink("gone", path("link.save"));

@@ -1,14 +1,13 @@
 // The command line: platform options, the program's own, help and version.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/run.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -42,17 +41,9 @@ struct Outcome {
 class Options : public ::testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/options-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    script_ = dir_ + "/s";
-    std::ofstream(script_) << "wait 1\n";
+    support::write_file(script_, "wait 1\n");
     g_seen.clear();
     g_ran = false;
-  }
-  void TearDown() override {
-    std::remove(script_.c_str());
-    rmdir(dir_.c_str());
   }
 
   Outcome run(std::vector<std::string> args, const pc::Program& program = kProgram) {
@@ -66,7 +57,8 @@ class Options : public ::testing::Test {
     const std::string out = testing::internal::GetCapturedStdout();
     return {status, out, testing::internal::GetCapturedStderr()};
   }
-  std::string dir_, script_;
+  support::TempFolder dir_;
+  const std::string script_ = dir_.file("s");
 };
 
 struct Runs {

@@ -2,6 +2,7 @@
 
 #include "fixture.h"
 #include "platform/pc.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"wait 18446744073710\n", "line 1: wait goes past"},
                       BadLine{"wait 99999999999999999999\n", "line 1:"},
                       BadLine{"wait 18446744073709\nwait 1\n", "line 2: wait goes past"},
-                      BadLine{"wait 18446744073709\nclick 1 2\n", "line 2: click goes past"}));
+                      BadLine{"wait 18446744073709\nclick 1 2\n", "line 2: click goes past"}),
+    [](const auto& info) { return case_name(info.param.script); });
 
 TEST(Script, TheLongestWaitReachesTheEndOfTheClock) {
   std::string error;
@@ -41,8 +43,11 @@ TEST(Script, TheLongestWaitReachesTheEndOfTheClock) {
 using ScriptInput = MachineTest;
 
 TEST_F(ScriptInput, KeysTypeAndBytesArriveInOrder) {
-  boot("key a Enter Up ShiftTab AltLBracket CtrlZ\ntype đê\nbyte 0 59\nwait 10\n");
-  const int want[] = {'a', 13, 0, 72, 0, 15, 0, 26, 26, 0xAE, 0xAA, 0, 59};
+  boot(
+      "key a Enter Up ShiftTab AltLBracket CtrlZ\nkey Ctrl+Up Alt+F4 Shift+F1 Ctrl+A\n"
+      "type đê\nbyte 0 59\nwait 10\n");
+  const int want[] = {'a', 13, 0,   72, 0,  15, 0,    26,   26, 0,
+                      141, 0,  107, 0,  84, 1,  0xAE, 0xAA, 0,  59};
   for (int w : want) EXPECT_EQ(pc::getch(), w);
 }
 

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -35,16 +37,12 @@ std::string name_of(const ::testing::TestParamInfo<Case>& info) {
 class Signals : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/signals-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
     fs::create_directory(dir_ / "tmp");
     std::ofstream(dir_ / "script") << "wait 1000000000000\n";
   }
   void TearDown() override {
     if (master_ >= 0) close(master_);
     if (slave_ >= 0) close(slave_);
-    fs::remove_all(dir_);
   }
 
   // The probe's screen file, once its message box is up.
@@ -68,7 +66,7 @@ class Signals : public ::testing::TestWithParam<Case> {
     }
   }
 
-  pid_t start(const std::string& host) {
+  pid_t start(const std::string& host, bool hang = false) {
     if (host == "terminal") {
       winsize ws{25, 80, 0, 0};
       if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) return -1;
@@ -78,6 +76,7 @@ class Signals : public ::testing::TestWithParam<Case> {
     std::vector<std::string> args = {PROBE_BIN, "--host=" + host};
     if (host == "headless") args.push_back("--script=" + (dir_ / "script").string());
     args.push_back(marker);
+    if (hang) args.push_back("hang");
     const pid_t pid = fork();
     if (pid != 0) return pid;
     setenv("TMPDIR", tmpdir.c_str(), 1);
@@ -98,38 +97,30 @@ class Signals : public ::testing::TestWithParam<Case> {
     _exit(127);
   }
 
-  fs::path dir_;
-  int master_ = -1, slave_ = -1;
-  termios before_{};
-  std::string out_;
-};
-
-TEST_P(Signals, EndTheProgramThroughItsCleanUp) {
-  const Case c = GetParam();
-  const pid_t pid = start(c.host);
-  ASSERT_GT(pid, 0);
-  const auto give_up = std::chrono::steady_clock::now() + 10s;
-  while (!dialog_open() && std::chrono::steady_clock::now() < give_up) {
+  // Keeps reading the terminal until `done` holds or ten seconds are over.
+  template <class F>
+  bool until(F done) {
+    const auto give_up = std::chrono::steady_clock::now() + 10s;
+    while (!done() && std::chrono::steady_clock::now() < give_up) {
+      drain();
+      std::this_thread::sleep_for(2ms);
+    }
     drain();
-    std::this_thread::sleep_for(2ms);
+    return done();
   }
-  ASSERT_TRUE(dialog_open());
-  ASSERT_EQ(kill(pid, c.sig), 0);
-  int status = 0;
-  pid_t done = 0;
-  while ((done = waitpid(pid, &status, WNOHANG)) == 0 &&
-         std::chrono::steady_clock::now() < give_up) {
-    drain();
-    std::this_thread::sleep_for(2ms);
+  // The status of `pid` once it has ended; it is killed after ten seconds.
+  int ended(pid_t pid) {
+    int status = 0;
+    bool reaped = false;
+    if (!until([&] { return reaped = reaped || waitpid(pid, &status, WNOHANG) == pid; })) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      ADD_FAILURE() << "still running";
+    }
+    return status;
   }
-  if (done == 0) kill(pid, SIGKILL), waitpid(pid, &status, 0);
-  ASSERT_EQ(done, pid) << "still running";
-  drain();
-  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 128 + c.sig);
-  EXPECT_TRUE(fs::exists(dir_ / "unwound")) << "the stack was not unwound";
-  EXPECT_TRUE(tmp_empty()) << "the temporary folder is still there";
-  if (slave_ >= 0) {
+  void expect_terminal_back() {
+    if (slave_ < 0) return;
     termios after{};
     ASSERT_EQ(tcgetattr(slave_, &after), 0);
     EXPECT_EQ(after.c_lflag, before_.c_lflag);
@@ -139,6 +130,40 @@ TEST_P(Signals, EndTheProgramThroughItsCleanUp) {
     EXPECT_NE(left, std::string::npos) << "the alternate screen was not left";
     EXPECT_GT(left, out_.rfind("\x1b[?1049h"));
   }
+
+  support::TempFolder folder_;
+  const fs::path& dir_ = folder_.path();
+  int master_ = -1, slave_ = -1;
+  termios before_{};
+  std::string out_;
+};
+
+TEST_P(Signals, EndTheProgramThroughItsCleanUp) {
+  const Case c = GetParam();
+  const pid_t pid = start(c.host);
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(until([&] { return dialog_open(); }));
+  ASSERT_EQ(kill(pid, c.sig), 0);
+  const int status = ended(pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 128 + c.sig);
+  EXPECT_TRUE(fs::exists(dir_ / "unwound")) << "the stack was not unwound";
+  EXPECT_TRUE(tmp_empty()) << "the temporary folder is still there";
+  expect_terminal_back();
+}
+
+TEST_P(Signals, ASecondOneStopsACleanUpThatHangs) {
+  const Case c = GetParam();
+  const pid_t pid = start(c.host, true);
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(until([&] { return dialog_open(); }));
+  ASSERT_EQ(kill(pid, c.sig), 0);
+  ASSERT_TRUE(until([&] { return fs::exists(dir_ / "unwound"); }));
+  ASSERT_EQ(kill(pid, c.sig), 0);
+  const int status = ended(pid);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), c.sig);
+  expect_terminal_back();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryHost, Signals,

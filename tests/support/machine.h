@@ -1,13 +1,18 @@
-// The virtual PC on a headless host, for as long as the object lives.
+// The virtual PC on a headless host, for as long as the object lives, and its temporary
+// folder.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/hosts/headless/headless.h"
 #include "platform/machine/machine.h"
+#include "platform/pc.h"
+#include "tests/support/temp_folder.h"
 
 namespace support {
 
@@ -41,5 +46,10 @@ class ScopedMachine {
  private:
   std::unique_ptr<pc::HeadlessHost> host_;
 };
+
+// What is in the folder behind pc::temp_path, where the programs keep the screens they save.
+inline std::vector<std::string> platform_temp_files() {
+  return file_names(std::filesystem::path(pc::temp_path("x")).parent_path());
+}
 
 }  // namespace support

@@ -39,6 +39,13 @@ class ProgramRun {
     return status;
   }
 
+  // The program file with these arguments alone and no script, as from a shell, standard
+  // input from the file `input` of the folder (none: nothing). Returns the exit status.
+  int run_command(const std::vector<std::string>& args, const std::string& input = "") {
+    state_.clear();
+    return shell(args, input.empty() ? "/dev/null" : input);
+  }
+
   const std::string& state() const { return state_; }      // the state report
   const std::string& printed() const { return printed_; }  // standard output
   const std::string& errors() const { return errors_; }    // standard error
@@ -60,16 +67,25 @@ class ProgramRun {
   }
 
   int run_process(const std::vector<std::string>& args) {
+    std::vector<std::string> words{"--host=headless", "--script=" + own_.file("script"),
+                                   "--state=" + own_.file("state")};
+    words.insert(words.end(), args.begin(), args.end());
+    return shell(words, "/dev/null");
+  }
+
+  // The program file in its folder with its own TMPDIR; input is a file name there.
+  int shell(const std::vector<std::string>& args, const std::string& input) {
     std::filesystem::create_directories(own_.file("tmp"));
     std::string cmd = "cd " + quoted(folder_.path()) + " && TMPDIR=" + quoted(own_.file("tmp")) +
-                      " " + quoted(exe_) +
-                      " --host=headless --script=" + quoted(own_.file("script")) +
-                      " --state=" + quoted(own_.file("state"));
+                      " " + quoted(exe_);
     for (const std::string& a : args) cmd += " " + quoted(a);
-    cmd += " >" + quoted(own_.file("out")) + " 2>" + quoted(own_.file("err"));
+    cmd +=
+        " <" + quoted(input) + " >" + quoted(own_.file("out")) + " 2>" + quoted(own_.file("err"));
     const int status = std::system(cmd.c_str());
     printed_ = read_file(own_.file("out"));
     errors_ = read_file(own_.file("err"));
+    // A sanitized build reports there, whatever the status.
+    EXPECT_EQ(errors_.find("Sanitizer:"), std::string::npos) << errors_;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 

@@ -1,4 +1,4 @@
-// A private folder for a test's files, and the platform's own temporary folder.
+// A private folder for a test's files.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,8 +7,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include "platform/pc.h"
 
 namespace support {
 
@@ -46,10 +44,5 @@ class TempFolder {
  private:
   std::filesystem::path path_;
 };
-
-// What is in the folder behind pc::temp_path, where the programs keep the screens they save.
-inline std::vector<std::string> platform_temp_files() {
-  return file_names(std::filesystem::path(pc::temp_path("x")).parent_path());
-}
 
 }  // namespace support

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "gui_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -71,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Sequences, ShowHide,
                                            ShowCase{"ssh", ShowCase::Original, 0},
                                            ShowCase{"shph", ShowCase::Painted, 0},
                                            ShowCase{"h", ShowCase::Original, 0},
-                                           ShowCase{"shs", ShowCase::WithCursor, 1}));
+                                           ShowCase{"shs", ShowCase::WithCursor, 1}),
+                         [](const auto& info) { return case_name(info.param.ops); });
 
 TEST_F(Mouse, NothingDrawnOnceUnsetUp) {
   const auto original = screen();
@@ -110,7 +112,11 @@ TEST_P(ScreenEdge, OffScreenPartReadsZeroAndIsNotWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Corners, ScreenEdge,
                          ::testing::Values(std::pair{630, 470}, std::pair{638, 478},
-                                           std::pair{625, 100}, std::pair{100, 475}));
+                                           std::pair{625, 100}, std::pair{100, 475}),
+                         [](const auto& info) {
+                           return "x" + std::to_string(info.param.first) + "_y" +
+                                  std::to_string(info.param.second);
+                         });
 
 TEST_F(Mouse, LimitKeepsThePointerOffTheLastColumnAndRow) {
   move(700, 700);
@@ -138,7 +144,8 @@ TEST_P(RowFourteen, LightensRatherThanCovers) {
   EXPECT_EQ(px(325, 254), under);
 }
 
-INSTANTIATE_TEST_SUITE_P(Under, RowFourteen, ::testing::Values(0x00, 0x30, 0xF5, 0x0F, 0xC6));
+INSTANTIATE_TEST_SUITE_P(Under, RowFourteen, ::testing::Values(0x00, 0x30, 0xF5, 0x0F, 0xC6),
+                         [](const auto& info) { return "under_" + case_hex(info.param); });
 
 struct Cell {
   int i, j;
@@ -157,7 +164,11 @@ INSTANTIATE_TEST_SUITE_P(Cells, ArrowShape,
                          ::testing::Values(Cell{0, 0, 0x0F}, Cell{1, 0, 0x00}, Cell{2, 0, 0x47},
                                            Cell{1, 2, 0x04}, Cell{2, 2, 0x0C}, Cell{0, 6, 0x47},
                                            Cell{10, 12, 0x05}, Cell{11, 12, 0x47},
-                                           Cell{15, 15, 0x47}, Cell{9, 11, 0x0F}));
+                                           Cell{15, 15, 0x47}, Cell{9, 11, 0x0F}),
+                         [](const auto& info) {
+                           return "i" + std::to_string(info.param.i) + "_j" +
+                                  std::to_string(info.param.j);
+                         });
 
 // Button events arrive with the pointer where it was: the routine touches no pixel.
 int g_pixel_calls = 0;
@@ -199,7 +210,11 @@ TEST_P(ButtonOnly, LeavesCursorAndSavedPixelsAlone) {
 INSTANTIATE_TEST_SUITE_P(Buttons, ButtonOnly,
                          ::testing::Values(std::pair{0, true}, std::pair{0, false},
                                            std::pair{1, true}, std::pair{2, true},
-                                           std::pair{2, false}));
+                                           std::pair{2, false}),
+                         [](const auto& info) {
+                           return "button" + std::to_string(info.param.first) +
+                                  (info.param.second ? "_press" : "_release");
+                         });
 
 // The cursor follows the pointer and puts back what it covered: no trail.
 TEST_F(Mouse, MovingLeavesNoTrail) {
@@ -250,7 +265,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{7, 7, 10, 10, 5, 20, 0}, BoxCase{10, 20, 10, 10, 20, 20, 1},
                       BoxCase{20, 10, 10, 10, 20, 20, 1}, BoxCase{21, 15, 10, 10, 20, 20, 0},
                       BoxCase{15, 9, 10, 10, 20, 20, 0}, BoxCase{0, 5, -8, 0, -1, 10, 0},
-                      BoxCase{5, 5, 5, 5, 5, 5, 1}));
+                      BoxCase{5, 5, 5, 5, 5, 5, 1}),
+    [](const auto& info) {
+      const BoxCase& c = info.param;
+      return "at_" + case_number(c.px) + "_" + case_number(c.py) + "_in_" + case_number(c.l) + "_" +
+             case_number(c.t) + "_" + case_number(c.r) + "_" + case_number(c.b);
+    });
 
 struct ClickCase {
   int buttons;  // bit 0 left, bit 1 right, bit 2 middle
@@ -273,7 +293,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, Click,
                          ::testing::Values(ClickCase{0, true, 0, 0}, ClickCase{1, true, 1, 0},
                                            ClickCase{2, true, 1, 0}, ClickCase{4, true, 0, 1},
                                            ClickCase{1, false, 0, 0}, ClickCase{5, false, 0, 0},
-                                           ClickCase{7, true, 1, 1}));
+                                           ClickCase{7, true, 1, 1}),
+                         [](const auto& info) {
+                           return "buttons" + std::to_string(info.param.buttons) +
+                                  (info.param.inside ? "_inside" : "_outside");
+                         });
 
 TEST_F(Mouse, MovedReportsMotionSinceThePreviousQuestion) {
   Msmoved();

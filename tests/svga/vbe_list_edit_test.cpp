@@ -63,7 +63,8 @@ TEST_P(MessageWidth, MarginOfWCharactersEachSide) {
   EXPECT_FALSE(std::filesystem::exists(pc::temp_path("message.img")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Margins, MessageWidth, ::testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(Margins, MessageWidth, ::testing::Values(0, 1, 2),
+                         [](const auto& info) { return "margin_" + std::to_string(info.param); });
 
 class MessageCursor : public MessageBox, public ::testing::WithParamInterface<bool> {};
 
@@ -77,7 +78,8 @@ TEST_P(MessageCursor, ShowsTheMouseWhileOpenAndLeavesItAsFound) {
   EXPECT_EQ(screen(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(CursorWasOn, MessageCursor, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(CursorWasOn, MessageCursor, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "shown" : "hidden"; });
 
 TEST_F(GuiTest, MessageReturnsZeroForAnExtendedKeyAndLeavesItsCode) {
   ext(72);

@@ -5,6 +5,7 @@
 #include "common/list_veko.h"
 #include "gui_fixture.h"
 #include "svga/font.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -56,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(Styles, Edges,
                                            EdgeCase{1, 15, 8, 15, 8, 8, 8, 8, 15},
                                            EdgeCase{0, 8, 15, 8, 15, 7, 7, 15, 8},
                                            EdgeCase{2, 8, 15, 8, 15, 7, 7, 15, 8},
-                                           EdgeCase{5, 8, 15, 8, 15, 7, 7, 15, 8}));
+                                           EdgeCase{5, 8, 15, 8, 15, 7, 7, 15, 8}),
+                         [](const auto& info) { return "type_" + case_number(info.param.type); });
 
 struct OutlineCase {
   uint8_t dround;
@@ -78,7 +80,10 @@ TEST_P(Outline, TwoRectanglesOfTheOutlineWidth) {
 INSTANTIATE_TEST_SUITE_P(Widths, Outline,
                          ::testing::Values(OutlineCase{0, 0x55, 0x55, 0x55},
                                            OutlineCase{1, 0, 0x55, 0x55},
-                                           OutlineCase{2, 0, 0, 0x55}, OutlineCase{3, 0x55, 0, 0}));
+                                           OutlineCase{2, 0, 0, 0x55}, OutlineCase{3, 0x55, 0, 0}),
+                         [](const auto& info) {
+                           return "dround_" + std::to_string(info.param.dround);
+                         });
 
 // Where the caption lands: compared with the text drawn straight at the expected place.
 struct CaptionCase {
@@ -165,7 +170,8 @@ TEST_P(FocusMark, RemovedBackToPlainFace) {
     for (int x = 101; x <= 197; ++x) ASSERT_EQ(px(x, y), 7) << x << "," << y;
 }
 
-INSTANTIATE_TEST_SUITE_P(VisibleZeroOrUnselect, FocusMark, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(VisibleZeroOrUnselect, FocusMark, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "unselect" : "visible_zero"; });
 
 TEST_F(Menu, BarFillsTheFaceInStoreOrXorMode) {
   MENU m(100, 100, 110, 110, "");
@@ -218,7 +224,8 @@ TEST_P(Window, TitleBarCloseButtonAndMinimise) {
   EXPECT_FALSE(pixels_of(30).empty());  // the title
 }
 
-INSTANTIATE_TEST_SUITE_P(Min, Window, ::testing::Values(WindowCase{0, 1}, WindowCase{1, 15}));
+INSTANTIATE_TEST_SUITE_P(Min, Window, ::testing::Values(WindowCase{0, 1}, WindowCase{1, 15}),
+                         [](const auto& info) { return "min_" + std::to_string(info.param.min); });
 
 class CaptionLength : public ::testing::TestWithParam<size_t> {};
 
@@ -233,7 +240,8 @@ TEST_P(CaptionLength, CutTo89Bytes) {
   EXPECT_EQ(std::string(MENU(n).str), text.substr(0, kept));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, CaptionLength, ::testing::Values(0, 1, 89, 90, 300));
+INSTANTIATE_TEST_SUITE_P(Lengths, CaptionLength, ::testing::Values(0, 1, 89, 90, 300),
+                         ::testing::PrintToStringParamName());
 
 TEST(MenuCopy, KeepsRectangleColoursAndCaptionOnly) {
   MENU a(1, 2, 3, 4, "abc");

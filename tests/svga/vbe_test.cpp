@@ -1,5 +1,6 @@
 // Mode set-up, the banked pixel routines, bank clears, retrace and the tick.
 #include "screen.h"
+#include "tests/support/case_name.h"
 #include "tests/support/program_run.h"
 
 namespace svga_test {
@@ -38,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, InitGraph,
                          ::testing::Values(SetupCase{0x101, 0x101, 639, 479},
                                            SetupCase{0x103, 0x103, 799, 599},
                                            // 0: the 640 x 480 routines, no mode change
-                                           SetupCase{0, 0x03, 639, 479}));
+                                           SetupCase{0, 0x03, 639, 479}),
+                         [](const auto& info) { return "mode_" + case_hex(info.param.request); });
 
 struct FailureCase {
   const char* name;

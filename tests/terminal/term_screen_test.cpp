@@ -5,6 +5,7 @@
 #include <random>
 
 #include "term_emulator.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -76,7 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourCase{0xC1, TermColours::Eight, 34, 41, false},
                       ColourCase{0x8B, TermColours::Eight, 36, 40, true},
                       ColourCase{0x80, TermColours::Eight, 30, 47, false},  // edit field
-                      ColourCase{0x19, TermColours::Eight, 37, 44, false}));
+                      ColourCase{0x19, TermColours::Eight, 37, 44, false}),
+    [](const auto& info) {
+      return "attr_" + case_hex(info.param.attr) +
+             (info.param.colours == TermColours::Sixteen ? "_16" : "_8");
+    });
 
 TEST(EightColours, EveryAttributeStaysReadable) {
   using pc::Eight;
@@ -173,7 +178,10 @@ TEST_P(RandomUpdates, TerminalShowsEveryFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Colours, RandomUpdates,
-                         ::testing::Values(TermColours::Sixteen, TermColours::Eight));
+                         ::testing::Values(TermColours::Sixteen, TermColours::Eight),
+                         [](const auto& info) {
+                           return info.param == TermColours::Sixteen ? "sixteen" : "eight";
+                         });
 
 TEST_F(ScreenTest, OnlyChangedCellsGoOut) {
   show();

@@ -12,6 +12,7 @@
 
 #include "svga/font.h"
 #include "svga/ms_vbe.h"
+#include "svga/vbe_color.h"
 #include "svga/vbe_list.h"
 #include "svga/vbe_pop.h"
 #include "svga/vbe_svga.h"

@@ -7,6 +7,7 @@
 
 #include "common/list_veko.h"
 #include "fixture.h"
+#include "tests/support/case_name.h"
 #include "veko/fire.h"
 #include "veko/veko_0.h"
 
@@ -38,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(Types, Bands,
                                            Band{-2, [](int, int j) { return 103 - j; }},
                                            Band{-1, [](int i, int) { return 104 - i; }},
                                            Band{1, [](int i, int) { return 100 + i; }},
-                                           Band{7, [](int i, int) { return 100 + i; }}));
+                                           Band{7, [](int i, int) { return 100 + i; }}),
+                         [](const auto& info) { return "type_" + case_number(info.param.type); });
 
 // ---- Help and about screens ----
 

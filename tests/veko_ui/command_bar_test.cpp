@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -135,7 +136,14 @@ std::vector<KeyCase> key_table() {
   return t;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Keys, ::testing::ValuesIn(key_table()));
+INSTANTIATE_TEST_SUITE_P(Table, Keys, ::testing::ValuesIn(key_table()), [](const auto& info) {
+  // The table holds 'y' twice: the case's place keeps the names apart.
+  const KeyCase& c = info.param;
+  return std::to_string(info.index) +
+         (std::isalnum(c.byte) ? "_key_" + std::string(1, char(c.byte))
+                               : "_byte_" + std::to_string(c.byte)) +
+         "_at_" + std::to_string(c.start);
+});
 
 TEST_F(CommandBar, ArrowKeyIsAZeroByteThenItsScanCode) {
   pc::machine().press_extended(pc::scan::kUp);
