@@ -49,6 +49,8 @@ Format detect(std::string_view name, std::string_view text);
 
 // Equal but for the case of ASCII letters.
 bool equal_nocase(std::string_view a, std::string_view b);
+// Without the spaces and tabs at either end.
+std::string_view trim(std::string_view s);
 // The position of the first CR or LF from `from`, else the size of s.
 size_t line_end(std::string_view s, size_t from);
 

@@ -101,12 +101,6 @@ const std::array<std::vector<std::string_view>, kColumns> kHeaders = {{
     {"birthday"},
 }};
 
-std::string_view trim_spaces(std::string_view h) {
-  while (!h.empty() && h.front() == ' ') h.remove_prefix(1);
-  while (!h.empty() && h.back() == ' ') h.remove_suffix(1);
-  return h;
-}
-
 }  // namespace
 
 std::string write_csv(const std::vector<Entry>& entries) {
@@ -138,7 +132,7 @@ std::vector<Entry> read_csv(std::string_view text) {
   for (int c = 0; c < kColumns; ++c)
     for (std::string_view name : kHeaders[c])
       for (size_t i = 0; i < rows[0].size(); ++i)
-        if (equal_nocase(trim_spaces(rows[0][i]), name)) {
+        if (equal_nocase(trim(rows[0][i]), name)) {
           at[c].push_back(i);
           known = true;
         }

@@ -39,21 +39,15 @@ void put_escaped(std::string& out, std::string_view text) {
   }
 }
 
-std::string_view trim_spaces(std::string_view s) {
-  const size_t from = s.find_first_not_of(' ');
-  if (from == std::string_view::npos) return {};
-  return s.substr(from, s.find_last_not_of(' ') + 1 - from);
-}
-
 // N in the Vietnamese order: the first word is the family name, the last the
 // given name, those between additional names. A single word is the given name.
 void put_structured_name(std::string& line, std::string_view name) {
-  name = trim_spaces(name);
+  name = trim(name);
   const size_t first = name.find(' '), last = name.rfind(' ');
   std::string_view family, additional, given = name;
   if (first != std::string_view::npos) {
     family = name.substr(0, first);
-    additional = trim_spaces(name.substr(first, last - first));
+    additional = trim(name.substr(first, last - first));
     given = name.substr(last + 1);
   }
   line = "N:";
@@ -318,7 +312,7 @@ std::vector<Entry> read_vcard(std::string_view text) {
     const size_t colon = value_colon(line);
     if (colon == std::string::npos) throw error("no colon in the line");
     const Property p = parse(line, colon);
-    const bool card_word = equal_nocase(p.value, "VCARD");
+    const bool card_word = equal_nocase(trim(p.value), "VCARD");
     if (p.name == "BEGIN" && card_word) {
       if (depth++ == 0) {
         card = Card();

@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
        .options = {{"export", true, "csv|vcard|json: the records of FILE, in UTF-8, to stdout"},
                    {"output", true, "with --export: to the file VALUE instead of stdout"},
                    {"import", true,
-                    "csv|vcard|json|auto, operands INPUT [FILE]: add INPUT's records"},
+                    "csv|vcard|json|auto, operands INPUT [FILE]: add INPUT's records (- stdin)"},
                    {"telex", true,
                     "off: Vietnamese composition starts off; Ctrl+Z switches it in a field"}},
        .command = interchange::command,

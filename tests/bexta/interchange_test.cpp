@@ -1,5 +1,7 @@
 // bexta --export and --import as a user runs them: round trips through the
 // data file, the summary, and the errors that leave the data file alone.
+#include "bexta/interchange.h"
+
 #include <sstream>
 
 #include "base/tcvn3.h"
@@ -102,6 +104,12 @@ TEST_F(InterchangeTest, ImportExportImportGivesTheSameRecords) {
     const std::string f = kFormats[i];
     write_file(path("in." + f), inputs[i]);
     ASSERT_EQ(bexta("--import=" + f + " in." + f + " a.txt"), 0) << err();
+    EXPECT_EQ(err(),
+              "bexta: records added to a.txt: 2\n"
+              "  characters replaced with '?': 1\n"
+              "  fields cut at 79 characters: 1\n"
+              "  dates that could not be read: 1\n")
+        << f;
     ASSERT_EQ(bexta("--export=" + f + " --output=x." + f + " a.txt"), 0) << err();
     ASSERT_EQ(bexta("--import=" + f + " x." + f + " b.txt"), 0) << err();
     EXPECT_EQ(records("a.txt"),
@@ -112,6 +120,21 @@ TEST_F(InterchangeTest, ImportExportImportGivesTheSameRecords) {
     std::filesystem::remove(path("a.txt"));
     std::filesystem::remove(path("b.txt"));
   }
+}
+
+TEST_F(InterchangeTest, BytesWithoutATcvn3CharacterGoOutAsTheirGlyphsAndComeBackReplaced) {
+  // Controls, the CR that a text may hold, and the box and symbol glyphs.
+  const std::string odd = "\x01\r\x7F\x80\xB3\xFF";
+  add("Tiêu đề"_vn);
+  add(odd.c_str(), "a\x83", "");
+  const std::vector<interchange::Entry> out = interchange::entries_of(DATA);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].name, "☺♪⌂Ç│\u00A0");
+  EXPECT_EQ(out[0].address, "aâ") << "the glyph of 0x83 is the letter of 0xA9";
+  interchange::Counts counts;
+  EXPECT_EQ(interchange::field_from_utf8(out[0].name, counts), "??????");
+  EXPECT_EQ(interchange::field_from_utf8(out[0].address, counts), "aâ"_vn);
+  EXPECT_EQ(counts.replaced, 6);
 }
 
 TEST_F(InterchangeTest, ImportCreatesTheDataFileWithTheSampleFirstAndSums) {
