@@ -3,7 +3,8 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = cmake g++ make pkg-config libsdl2-dev libpng-dev libncurses-dev \
            libgtest-dev libgmock-dev libbenchmark-dev unifont \
-           libutf8proc-dev nlohmann-json3-dev libgif-dev desktop-file-utils groff-base
+           libutf8proc-dev nlohmann-json3-dev libgif-dev desktop-file-utils groff-base \
+           emscripten chromium python3 python3-vobject
 PREFIX ?= /usr/local
 DESTDIR ?=
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -11,7 +12,7 @@ SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 SANITIZE_BUILD ?= build-sanitize
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
-.PHONY: deps build run test sanitize bench install clean
+.PHONY: deps build run test sanitize bench install clean web web-test
 
 # Debian and its kin get what is missing through apt-get; elsewhere the list is shown.
 deps:
@@ -38,6 +39,19 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory web-test
+
+# The programs in a web page: a static site in build-web/, built by Emscripten
+# with the native build's generators.
+export NODE_PATH = /usr/share/nodejs
+web: build
+	emcmake cmake -S . -B $(BUILD)/web -DCMAKE_BUILD_TYPE=Release \
+	  -DHOST_TOOLS=$(abspath $(BUILD))/bin -DSITE_DIR=$(abspath build-web) >/dev/null
+	cmake --build $(BUILD)/web -j $(JOBS)
+
+# The same scripts in headless Chromium and in the native headless host.
+web-test: web
+	python3 tests/web/browser_test.py --site build-web --native $(BUILD)/bin --out $(BUILD)/web-test
 
 # AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite, in a build of their
 # own; the tests that crash on purpose are left out.
@@ -58,4 +72,4 @@ install: build
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) build-web

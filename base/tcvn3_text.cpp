@@ -1,10 +1,44 @@
 #include "base/tcvn3_text.h"
 
+#include <array>
+#include <cstdint>
+
 #include "base/tcvn3.h"
 #include "base/unicode.h"
 #include "base/utf8.h"
 
 namespace tcvn3 {
+
+namespace {
+
+// The byte of each character below U+1F00 that TCVN3 holds as it is, else -1:
+// from_unicode as an index.
+int direct_byte(char32_t c) {
+  static const std::array<int16_t, 0x1F00> bytes = [] {
+    std::array<int16_t, 0x1F00> b;
+    b.fill(-1);
+    for (char32_t a = 0; a < 0x80; ++a) b[a] = static_cast<int16_t>(a);
+    for (const Letter& l : kLetters) b[l.unicode] = l.code;
+    return b;
+  }();
+  return c < bytes.size() ? bytes[c] : -1;
+}
+
+// A text of ASCII and TCVN3 letters alone is in NFC already: it has no
+// combining marks, and no two of its characters compose. False when the text
+// holds anything else.
+bool direct(std::string_view utf8, std::string& out) {
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    const int b = lead < 0x80 ? utf8[i++] : direct_byte(text::next_utf8(utf8, i));
+    if (b < 0) return false;
+    out += static_cast<char>(b);
+  }
+  return true;
+}
+
+}  // namespace
 
 int byte_of(char32_t c) {
   const int b = from_unicode(c);
@@ -14,6 +48,7 @@ int byte_of(char32_t c) {
 }
 
 std::string from_utf8(std::string_view utf8, char missing, size_t* replaced) {
+  if (std::string quick; direct(utf8, quick)) return quick;
   // Malformed bytes become U+FFFD first, so that NFC always has valid input.
   std::string clean;
   clean.reserve(utf8.size());

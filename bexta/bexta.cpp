@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "base/tcvn3.h"
+#include "base/tcvn3_text.h"
 #include "common/t_font.h"
 
 using bx::LIST;
@@ -21,6 +23,7 @@ MENU MENU1(23, 4, 37, 4, " Các tính năng "_vn);
 MENU MENU2(42, 4, 55, 4, " Trợ giúp "_vn);
 MENU* mainMENU = nullptr;
 VIDEOF video("videof.img");
+bool CHANGED = false;
 
 namespace {
 
@@ -35,21 +38,91 @@ void free_menus() {
   for (LIST** l : {&HEAD, &TAIL, &L_TIM, &L_XEM, &L_XEP, &L_SUM}) bx::freeLIST(l);
 }
 
-// Draws the file dialog and edits the name in buf; the caller goes on with
-// the buffer however the edit ended.
-void file_dialog(const char* prompt, char* buf) {
+// The data file's name: the bytes the host knows it by, and its TCVN3 text
+// in the file dialogs. Until the text is edited the bytes stay as given.
+struct FileName {
+  std::string path;
+  char text[kFileNameSize] = {};
+
+  explicit FileName(const char* p) : path(p) { tcvn3::from_utf8(p).copy(text, kFileNameSize - 1); }
+};
+
+// Draws the file dialog and edits the name, keys as typed. The name takes
+// the edit however it ended; true when it ended with Enter.
+bool file_dialog(const char* prompt, FileName& name) {
   vd_frame(3, 14, 77, 20, vd_FRAME1);
   vd_showstring(5, 16, prompt, 0, 0);
-  vd_getstring(25, 16, buf, 51, 0);
+  char text[kFileNameSize];
+  std::memcpy(text, name.text, sizeof text);
+  const bool enter = vd_getplainstring(25, 16, text, 51, 0) == 1;
+  if (std::strcmp(text, name.text) != 0) {
+    std::memcpy(name.text, text, sizeof text);
+    name.path = tcvn3::to_utf8(name.text, font_unicode);
+  }
+  return enter;
+}
+
+// Loads the data file and says what went wrong; a missing file at the start
+// is no news.
+void load(const FileName& name, bool start) {
+  switch (PUT_INIT(name.path.c_str())) {
+    case Load::refused:
+      Message(" Không đọc được File ! "_vn, 2, 18);
+      break;
+    case Load::cut:
+      Message(" File có hơn 32767 bản ghi: phần sau không được nạp ! "_vn, 2, 18);
+      break;
+    default:
+      if (!start && !DATA) Message("Không tồn tại File như vậy !"_vn, 2, 18);
+      break;
+  }
+}
+
+// The Save command: its dialog, then the file. True when it was saved.
+bool save_command(FileName& name) {
+  video.videof(0);
+  file_dialog("Tên File cần ghi :"_vn, name);
+  video.videof(1);
+  return GHI(name.path.c_str()) == 1;
+}
+
+// Before a command that drops the records: true to go on. Unsaved records
+// are first offered to the Save command.
+bool may_drop_records(FileName& name) {
+  if (!CHANGED) return true;
+  switch (ask(" Dữ liệu đã thay đổi. Cất File ? (C/K) "_vn)) {
+    case 'C':
+      return save_command(name);
+    case 'K':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Open: the records go only once a name was given with Enter.
+void open_command(FileName& name) {
+  if (!may_drop_records(name)) return;
+  const FileName before = name;
+  video.videof(0);
+  if (file_dialog("Tên File cần mở :"_vn, name)) {
+    bx::freeLIST(&DATA);
+    CHANGED = true;
+    load(name, false);
+  } else {
+    name = before;
+  }
+  video.videof(1);
 }
 
 void sort_records(int16_t type) {
   bx::headLIST(&DATA);
   bx::queueLIST(&DATA, type);
+  CHANGED = true;
 }
 
 // What the command loop runs for a result of the menu bar; false for Exit.
-bool dispatch(int16_t result, char* file) {
+bool dispatch(int16_t result, FileName& file) {
   switch (result) {
     case 11:
       NHAP(0);
@@ -58,21 +131,13 @@ bool dispatch(int16_t result, char* file) {
       HELP();
       break;
     case 22:
-      bx::freeLIST(&DATA);
-      video.videof(0);
-      file_dialog("Tên File cần mở :"_vn, file);
-      PUT_INIT(file);
-      if (!DATA) Message("Không tồn tại File như vậy !"_vn, 2, 18);
-      video.videof(1);
+      open_command(file);
       break;
     case 23:
-      video.videof(0);
-      file_dialog("Tên File cần ghi :"_vn, file);
-      video.videof(1);
-      GHI(file);
+      save_command(file);
       break;
     case 24:
-      return false;
+      return !may_drop_records(file);
     case 111:
     case 112:
     case 113:
@@ -179,28 +244,61 @@ void sample_record() {
   DATA->code = 2001;
 }
 
+int16_t ask(const char* text) {
+  for (;;) {
+    const int16_t k = Message(text, 2, 18);
+    if (k == 'C' || k == 'c' || k == 13) return 'C';
+    if (k == 'K' || k == 'k') return 'K';
+    if (k == 27) return 27;
+    if (k == 0) pc::getch();  // the scan code of an extended key
+  }
+}
+
 void Procedure(const char* file) {
-  char buf[kFileNameSize] = {};
-  PUT_INIT(file);
-  std::strncpy(buf, file, kFileNameSize - 1);
-  if (!DATA) sample_record();
+  FileName name(file);
+  CHANGED = false;
+  try {
+    load(name, true);
+    if (!DATA) sample_record();
 
-  vd_linevideo(0, 4, 79, 0xF5, 1);
-  vd_showstring(int8_t(MENU2.x - 4), int8_t(MENU2.y), "-**-", 0, 0);
-  vd_linevideo(0, 24, 79, 0x50, 1);
+    vd_linevideo(0, 4, 79, 0xF5, 1);
+    vd_showstring(int8_t(MENU2.x - 4), int8_t(MENU2.y), "-**-", 0, 0);
+    vd_linevideo(0, 24, 79, 0x50, 1);
 
-  int16_t result = 0;
-  do barMENU(&mainMENU, &result);
-  while (dispatch(result, buf));
+    int16_t result = 0;
+    do barMENU(&mainMENU, &result);
+    while (dispatch(result, name));
+  } catch (const pc::Quit&) {
+    // Window closed, interrupted or stopped: no one to ask.
+    if (CHANGED) save_unsaved(name.path.c_str());
+    throw;
+  }
 }
 
 int bexta_main(int argc, char** argv) {
-  const char* file = argc > 1 ? argv[1] : kDefaultFile;
+  const char* file = kDefaultFile;
+  uint8_t telex_off = 0;
+  bool named = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a.rfind("--telex=", 0) == 0) {
+      if (a != "--telex=on" && a != "--telex=off") {
+        std::fprintf(stderr, "bexta: --telex takes on or off\n");
+        return 2;
+      }
+      telex_off = a == "--telex=off";
+    } else if (!named) {
+      file = argv[i];
+      named = true;
+    }
+  }
   if (std::strlen(file) >= size_t(kFileNameSize)) {
     std::fprintf(stderr, "bexta: the file name is longer than %d characters: %s\n",
                  kFileNameSize - 1, file);
     return 2;
   }
+  vd_string::TYPE_FONT = telex_off;
+  vd_num::TYPE_FONT = telex_off;
   Session session;
   INIT();
   Procedure(file);

@@ -21,6 +21,9 @@ extern MENU MENU1;       // the two items of the menu bar
 extern MENU MENU2;
 extern MENU* mainMENU;  // first bar item
 extern VIDEOF video;    // whole screen, "videof.img"
+// The records differ from the data file as last loaded or saved: set by
+// entry, edit, delete, sort and Open, cleared by a load or a save.
+extern bool CHANGED;
 
 // Size of the file name buffer of the command loop, NUL included.
 constexpr int kFileNameSize = 70;
@@ -39,15 +42,30 @@ constexpr int32_t kMaxRecords = 32767;
 
 // Paints the shaded screen, links the menu bar and builds the menu lists.
 void INIT();
-// Replaces the records by those of a data file; a missing file or one that
-// does not start with "H" leaves them as they are.
-void PUT_INIT(const char* file);
-// Writes the records into a temporary file beside `file` and renames it over
-// `file`. 1 on success; 0 when it could not be written, after a message box,
-// with any old file left as it was.
+enum class Load {
+  loaded,
+  cut,       // the first kMaxRecords records of a file that holds more
+  missing,   // no such file
+  refused,   // not a regular file, or not readable
+  not_data,  // does not start with "H"
+};
+// Replaces the records by those of a data file, which is remembered as it is
+// on disk, and clears CHANGED. Only a loaded or cut file replaces them.
+Load PUT_INIT(const char* file);
+// Saves the records over `file` (see pc::replace_file). Refused with a
+// message box over the file a load was cut short from, and after a question
+// when the file changed on disk since it was loaded or saved. 1 on success;
+// 0 when refused, not confirmed or not written, with any old file as it was.
 int16_t GHI(const char* file);
-// The same without the message box.
+// The records saved over `file` without checks or message boxes; then the
+// file is remembered as written and CHANGED cleared.
 bool save_records(const char* file);
+// On a quit with unsaved records: writes them to "<file>.save", or the first
+// free "<file>.save.N", and says on stderr at exit which file that was.
+void save_unsaved(const char* file);
+// Asks a C/K question in a message box until one of its keys comes: 'C' for
+// C, c or Enter, 'K' for K or k, 27 for Esc.
+int16_t ask(const char* text);
 // Loads the file, supplies the sample record when there is none and runs the
 // command loop until the Exit command.
 void Procedure(const char* file);
@@ -56,7 +74,7 @@ void sample_record();
 // Number of records in the list of h (any node of it).
 int32_t count_records(bx::LIST* h);
 // The program: start, command loop, end. 2 when the file name on the
-// command line does not fit the file name buffer.
+// command line does not fit the file name buffer or an option is wrong.
 int bexta_main(int argc, char** argv);
 
 // ---------------------------------------------------------------------------

@@ -2,12 +2,11 @@
 // year line and the day and month bytes. Line ends are CR LF. A day or month
 // of 10 is written as CR LF and read back as 10; every other byte, 13 and 26
 // included, is data.
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "base/tcvn3.h"
 #include "bexta.h"
@@ -21,20 +20,14 @@ namespace {
 constexpr int kCR = 13;
 constexpr int kLF = 10;
 
-// Buffered raw reading with one byte of look-ahead.
+// Raw reading with one byte of look-ahead.
 class Reader {
  public:
-  explicit Reader(std::FILE* f) : f_(f), buf_(1 << 16) {}
+  explicit Reader(std::string_view bytes) : bytes_(bytes) {}
 
-  int get() {
-    if (pos_ == end_ && !fill()) return -1;
-    return buf_[pos_++];
-  }
-  int peek() {
-    if (pos_ == end_ && !fill()) return -1;
-    return buf_[pos_];
-  }
-  bool at_end() { return peek() < 0; }
+  int get() { return pos_ < bytes_.size() ? uint8_t(bytes_[pos_++]) : -1; }
+  int peek() const { return pos_ < bytes_.size() ? uint8_t(bytes_[pos_]) : -1; }
+  bool at_end() const { return peek() < 0; }
 
   // One line into text (at most max bytes kept, NUL added); the rest of a
   // longer line is skipped. The line ends at LF, and a CR just before it is
@@ -70,15 +63,8 @@ class Reader {
   }
 
  private:
-  bool fill() {
-    pos_ = 0;
-    end_ = std::fread(buf_.data(), 1, buf_.size(), f_);
-    return end_ > 0;
-  }
-
-  std::FILE* f_;
-  std::vector<unsigned char> buf_;
-  size_t pos_ = 0, end_ = 0;
+  std::string_view bytes_;
+  size_t pos_ = 0;
 };
 
 void tabs_to_spaces(char* text) {
@@ -121,38 +107,34 @@ int32_t count_records(LIST* h) {
   return n;
 }
 
-void PUT_INIT(const char* file) {
-  std::FILE* f = std::fopen(file, "rb");
-  if (!f) return;
-  Reader in(f);
-  if (in.get() != 'H') {
-    std::fclose(f);
-    return;
-  }
-  bx::freeLIST(&DATA);
-  int32_t loaded = 0;
+namespace {
+
+// The data file as last loaded or saved: its name and what was on disk then.
+// A load cut short at kMaxRecords also remembers the file that holds more.
+struct DataFile {
+  std::string name;
+  pc::FileIdentity on_disk;
+  bool known = false;  // on_disk describes what was read or written
+  std::string cut_name;
+  pc::FileIdentity cut;
+};
+DataFile g_file;
+
+// One record from the reader into r; false when the file ends before the
+// record does.
+bool read_record(Reader& in, LIST* r) {
   char year[kYearMax + 1];
-  while (!in.at_end() && loaded < kMaxRecords) {
-    if (!bx::pushLIST(&DATA, "", 0)) break;
-    LIST* r = DATA;
-    const bool whole = in.line(r->str, kLineMax) && in.line(r->name, kLineMax) &&
-                       in.line(r->U, kLineMax) && in.line(year, kYearMax) &&
-                       in.date_byte(r->key[0]) && in.date_byte(r->key[1]);
-    if (!whole) {
-      bx::deleteLIST(&DATA);  // cut short by the end of the file
-      break;
-    }
-    r->code = pc::atoi(year);
-    tabs_to_spaces(r->str);
-    tabs_to_spaces(r->name);
-    tabs_to_spaces(r->U);
-    ++loaded;
-  }
-  std::fclose(f);
-  bx::tailLIST(&DATA);
+  if (!(in.line(r->str, kLineMax) && in.line(r->name, kLineMax) && in.line(r->U, kLineMax) &&
+        in.line(year, kYearMax) && in.date_byte(r->key[0]) && in.date_byte(r->key[1])))
+    return false;
+  r->code = pc::atoi(year);
+  tabs_to_spaces(r->str);
+  tabs_to_spaces(r->name);
+  tabs_to_spaces(r->U);
+  return true;
 }
 
-bool save_records(const char* name) {
+std::string record_bytes() {
   Writer out;
   out.put('H');
   bx::headLIST(&DATA);
@@ -166,11 +148,80 @@ bool save_records(const char* name) {
     out.date_byte(r->key[1]);
   }
   bx::tailLIST(&DATA);
-  return pc::replace_file(name, out.bytes());
+  return out.bytes();
+}
+
+// Said once the host has given the terminal back, where the user sees it.
+void note_at_exit(const std::string& text) {
+  static std::string notes;
+  if (notes.empty()) std::atexit([] { std::fputs(notes.c_str(), stderr); });
+  notes += text + "\n";
+}
+
+}  // namespace
+
+Load PUT_INIT(const char* file) {
+  std::string bytes;
+  pc::FileIdentity id;
+  const pc::ReadResult read = pc::read_regular_file(file, bytes, &id);
+  g_file.name = file;
+  g_file.on_disk = id;
+  g_file.known = read != pc::ReadResult::refused;
+  if (read == pc::ReadResult::missing) return Load::missing;
+  if (read == pc::ReadResult::refused) return Load::refused;
+  Reader in(bytes);
+  if (in.get() != 'H') return Load::not_data;
+  bx::freeLIST(&DATA);
+  Load result = Load::loaded;
+  int32_t loaded = 0;
+  while (!in.at_end()) {
+    if (loaded == kMaxRecords) {
+      LIST spare{};
+      if (read_record(in, &spare)) result = Load::cut;
+      break;
+    }
+    if (!bx::pushLIST(&DATA, "", 0)) break;
+    if (!read_record(in, DATA)) {
+      bx::deleteLIST(&DATA);  // cut short by the end of the file
+      break;
+    }
+    ++loaded;
+  }
+  bx::tailLIST(&DATA);
+  g_file.cut_name = result == Load::cut ? file : "";
+  g_file.cut = id;
+  CHANGED = false;
+  return result;
+}
+
+bool save_records(const char* name) {
+  pc::FileIdentity written;
+  if (!pc::replace_file(name, record_bytes(), &written)) return false;
+  g_file.name = name;
+  g_file.on_disk = written;
+  g_file.known = true;
+  CHANGED = false;
+  return true;
 }
 
 int16_t GHI(const char* file) {
+  if (!g_file.cut_name.empty() &&
+      (g_file.cut_name == file || pc::compare_file(g_file.cut, file) == pc::FileChange::same)) {
+    Message(" Hãy cất sang File khác ! "_vn, 2, 18);
+    return 0;
+  }
+  if (g_file.known && g_file.name == file &&
+      pc::compare_file(g_file.on_disk, file) == pc::FileChange::changed &&
+      ask(" File đã bị thay đổi từ lúc mở. Vẫn cất ? (C/K) "_vn) != 'C')
+    return 0;
   if (save_records(file)) return 1;
   Message(" Không ghi được File ! "_vn, 2, 18);
   return 0;
+}
+
+void save_unsaved(const char* file) {
+  const std::string written = pc::write_new_file(std::string(file) + ".save", record_bytes());
+  note_at_exit(written.empty()
+                   ? "bexta: the unsaved records could not be written beside " + std::string(file)
+                   : "bexta: the unsaved records were written to " + written);
 }

@@ -146,6 +146,25 @@ struct Form {
   }
 };
 
+// Sets CHANGED when the record differs from what it was, on every way out of
+// the form, a quit included.
+class EditWatch {
+ public:
+  explicit EditWatch(const LIST* r) : rec_(r), before_(*r) {}
+  ~EditWatch() {
+    if (std::strcmp(rec_->str, before_.str) != 0 || std::strcmp(rec_->name, before_.name) != 0 ||
+        std::strcmp(rec_->U, before_.U) != 0 || rec_->key[0] != before_.key[0] ||
+        rec_->key[1] != before_.key[1] || rec_->code != before_.code)
+      CHANGED = true;
+  }
+  EditWatch(const EditWatch&) = delete;
+  EditWatch& operator=(const EditWatch&) = delete;
+
+ private:
+  const LIST* rec_;
+  LIST before_;
+};
+
 // ---- Views ----
 
 // The full view (one record a screen) and the compact view (a table of nine
@@ -243,6 +262,7 @@ struct View {
       case kDel:
         if (!is_first(DATA)) {
           bx::deleteLIST(&DATA);
+          CHANGED = true;
           go(DATA);
         }
         break;
@@ -301,8 +321,12 @@ void NHAP(int16_t flag) {
       video.videof(1);
       return;
     }
+    if (flag == 0) CHANGED = true;
     Form form{DATA};
-    form.run();
+    {
+      const EditWatch watch(DATA);
+      form.run();
+    }
     const int16_t answer = Message("* Có tiếp nữa không c/k (c,ESC) ? *"_vn, 2, 18);
     if (answer == 'k' || answer == 'K' || answer == kEsc) {
       video.videof(1);

@@ -2,6 +2,7 @@
 // three formats.
 #include "interchange.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -37,6 +38,20 @@ int days_in_month(int month, int year) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Text
+
+bool equal_nocase(std::string_view a, std::string_view b) {
+  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [&](char x, char y) { return upper(x) == upper(y); });
+}
+
+size_t line_end(std::string_view s, size_t from) {
+  while (from < s.size() && s[from] != '\r' && s[from] != '\n') ++from;
+  return from;
+}
 
 // ---------------------------------------------------------------------------
 // Dates
@@ -110,20 +125,21 @@ void bad_date(Entry& e) {
 std::string field_from_utf8(std::string_view utf8, Counts& counts) {
   // Controls other than line breaks and tabs have no place in a field: they
   // go to U+FFFD, which the conversion replaces and counts.
+  const auto control = [](char c) { return uint8_t(c) < 0x20 || c == 0x7F; };
+  const bool controls = std::any_of(utf8.begin(), utf8.end(), control);
   std::string clean;
-  clean.reserve(utf8.size());
-  for (size_t i = 0; i < utf8.size(); ++i) {
+  for (size_t i = 0; controls && i < utf8.size(); ++i) {
     const uint8_t c = uint8_t(utf8[i]);
     if (c == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
     if (c == '\r' || c == '\n' || c == '\t')
       clean += ' ';
-    else if (c < 0x20 || c == 0x7F)
+    else if (control(char(c)))
       text::append_utf8(clean, U'\uFFFD');
     else
       clean += char(c);
   }
   size_t replaced = 0;
-  std::string out = tcvn3::from_utf8(clean, '?', &replaced);
+  std::string out = tcvn3::from_utf8(controls ? std::string_view(clean) : utf8, '?', &replaced);
   counts.replaced += int32_t(replaced);
   if (out.size() > size_t(kLineMax)) {
     out.resize(kLineMax);
@@ -136,6 +152,7 @@ std::vector<Entry> entries_of(bx::LIST* data) {
   std::vector<Entry> out;
   bx::headLIST(&data);
   if (!data) return out;
+  out.reserve(size_t(count_records(data) - 1));
   for (bx::LIST* r = data->next; r; r = r->next)
     out.push_back({tcvn3::to_utf8(r->str, font_unicode), tcvn3::to_utf8(r->name, font_unicode),
                    tcvn3::to_utf8(r->U, font_unicode), uint8_t(r->key[0]), uint8_t(r->key[1]),
@@ -182,17 +199,14 @@ std::vector<Entry> read(Format f, std::string_view text) {
 }
 
 Format detect(std::string_view name, std::string_view text) {
-  std::string ext = std::filesystem::path(name).extension().string();
-  for (char& c : ext) c = char(std::tolower(uint8_t(c)));
-  if (ext == ".csv") return Format::csv;
-  if (ext == ".vcf" || ext == ".vcard") return Format::vcard;
-  if (ext == ".json") return Format::json;
+  const std::string ext = std::filesystem::path(name).extension().string();
+  if (equal_nocase(ext, ".csv")) return Format::csv;
+  if (equal_nocase(ext, ".vcf") || equal_nocase(ext, ".vcard")) return Format::vcard;
+  if (equal_nocase(ext, ".json")) return Format::json;
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   while (!text.empty() && std::strchr(" \t\r\n", text.front())) text.remove_prefix(1);
   if (text.starts_with("[") || text.starts_with("{")) return Format::json;
-  std::string head(text.substr(0, 11));
-  for (char& c : head) c = char(std::toupper(uint8_t(c)));
-  return head == "BEGIN:VCARD" ? Format::vcard : Format::csv;
+  return equal_nocase(text.substr(0, 11), "BEGIN:VCARD") ? Format::vcard : Format::csv;
 }
 
 // ---------------------------------------------------------------------------
@@ -215,17 +229,18 @@ std::optional<Format> format_named(std::string_view name) {
 
 enum class DataFile { missing, empty, records, foreign, unreadable };
 
-// What is at `path`, by its first byte, without loading it.
+// What is at `path`, by its first byte, without blocking on a FIFO or device.
 DataFile probe(const std::string& path) {
-  std::error_code ec;
-  const auto st = std::filesystem::status(path, ec);
-  if (st.type() == std::filesystem::file_type::not_found) return DataFile::missing;
-  if (st.type() != std::filesystem::file_type::regular) return DataFile::foreign;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return DataFile::unreadable;
-  const int c = std::fgetc(f);
-  std::fclose(f);
-  return c == EOF ? DataFile::empty : c == 'H' ? DataFile::records : DataFile::foreign;
+  std::string bytes;
+  switch (pc::read_regular_file(path, bytes)) {
+    case pc::ReadResult::missing:
+      return DataFile::missing;
+    case pc::ReadResult::refused:
+      return DataFile::unreadable;
+    case pc::ReadResult::ok:
+      break;
+  }
+  return bytes.empty() ? DataFile::empty : bytes[0] == 'H' ? DataFile::records : DataFile::foreign;
 }
 
 // The whole input; "-" is standard input.
@@ -253,7 +268,7 @@ struct Records {
 // Checks that `file` is a data file or nothing yet; the message when not.
 std::optional<std::string> unusable(const std::string& file, DataFile state) {
   if (state == DataFile::foreign) return file + ": not a bexta data file";
-  if (state == DataFile::unreadable) return "cannot read " + file;
+  if (state == DataFile::unreadable) return "cannot read " + file + " as a data file";
   return std::nullopt;
 }
 
@@ -310,6 +325,7 @@ int command(int argc, char** argv) {
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
+    if (a.substr(0, 8) == "--telex=") continue;  // the records manager's own
     bool taken = false;
     for (auto [name, value] :
          {std::pair{"--export", &exp}, {"--import", &imp}, {"--output", &output}}) {

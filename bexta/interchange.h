@@ -45,6 +45,14 @@ std::vector<Entry> read(Format f, std::string_view text);
 Format detect(std::string_view name, std::string_view text);
 
 // ---------------------------------------------------------------------------
+// Text
+
+// Equal but for the case of ASCII letters.
+bool equal_nocase(std::string_view a, std::string_view b);
+// The position of the first CR or LF from `from`, else the size of s.
+size_t line_end(std::string_view s, size_t from);
+
+// ---------------------------------------------------------------------------
 // Dates
 
 // A day of the Gregorian calendar in the years 1 to 9999.

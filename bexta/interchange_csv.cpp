@@ -1,7 +1,9 @@
 // CSV after RFC 4180: a header row, fields quoted when needed, CRLF line
 // ends. Reading also takes a byte order mark, LF or CR line ends and the
 // column names of address-book exports.
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <string>
 
 #include "interchange.h"
@@ -13,19 +15,31 @@ namespace {
 using Row = std::vector<std::string>;
 
 void put_field(std::string& out, std::string_view f) {
-  if (f.find_first_of(",\"\r\n") == std::string_view::npos) {
+  const bool quote = std::any_of(
+      f.begin(), f.end(), [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+  if (!quote) {
     out += f;
     return;
   }
   out += '"';
-  for (char c : f) {
-    if (c == '"') out += '"';
-    out += c;
+  for (size_t at = 0;;) {
+    const size_t q = f.find('"', at);
+    out += f.substr(at, q == std::string_view::npos ? q : q + 1 - at);
+    if (q == std::string_view::npos) break;
+    out += '"';
+    at = q + 1;
   }
   out += '"';
 }
 
-bool line_end(char c) {
+void put_number(std::string& out, int32_t n, char after) {
+  char buf[16];
+  char* end = std::to_chars(buf, buf + sizeof buf, n).ptr;
+  *end++ = after;
+  out.append(buf, end);
+}
+
+bool is_line_end(char c) {
   return c == '\r' || c == '\n';
 }
 
@@ -34,34 +48,32 @@ std::vector<Row> split_rows(std::string_view s) {
   std::vector<Row> rows;
   size_t i = s.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   int32_t line = 1;
-  const auto where = [&] { return "line " + std::to_string(line) + ": "; };
+  const auto where = [](int32_t n) { return "line " + std::to_string(n) + ": "; };
   while (i < s.size()) {
     Row row;
-    if (!line_end(s[i])) {
+    if (!is_line_end(s[i])) {
       for (;;) {
         std::string field;
         if (s[i] == '"') {
-          const std::string start = where();
-          for (++i;; ++i) {
-            if (i >= s.size()) throw FormatError(start + "a quoted field does not end");
-            if (s[i] == '"') {
-              if (i + 1 < s.size() && s[i + 1] == '"') {
-                ++i;
-              } else {
-                ++i;
-                break;
-              }
-            } else if (s[i] == '\n') {
-              ++line;
-            }
-            field += s[i];
+          const int32_t start = line;
+          for (++i;;) {
+            const size_t quote = s.find('"', i);
+            if (quote == std::string_view::npos)
+              throw FormatError(where(start) + "a quoted field does not end");
+            const std::string_view run = s.substr(i, quote - i);
+            line += int32_t(std::count(run.begin(), run.end(), '\n'));
+            field += run;
+            i = quote + 1;
+            if (i >= s.size() || s[i] != '"') break;
+            field += '"';  // a doubled quote
+            ++i;
           }
-          if (i < s.size() && s[i] != ',' && !line_end(s[i]))
-            throw FormatError(where() + "text after the closing quote of a field");
+          if (i < s.size() && s[i] != ',' && !is_line_end(s[i]))
+            throw FormatError(where(line) + "text after the closing quote of a field");
         } else {
-          const size_t end = s.find_first_of(",\r\n", i);
-          field = s.substr(i, end == std::string_view::npos ? end : end - i);
-          i = end == std::string_view::npos ? s.size() : end;
+          const size_t from = i;
+          while (i < s.size() && s[i] != ',' && !is_line_end(s[i])) ++i;
+          field = s.substr(from, i - from);
         }
         row.push_back(std::move(field));
         if (i >= s.size() || s[i] != ',') break;
@@ -89,25 +101,28 @@ const std::array<std::vector<std::string_view>, kColumns> kHeaders = {{
     {"birthday"},
 }};
 
-std::string header_key(std::string_view h) {
+std::string_view trim_spaces(std::string_view h) {
   while (!h.empty() && h.front() == ' ') h.remove_prefix(1);
   while (!h.empty() && h.back() == ' ') h.remove_suffix(1);
-  std::string k(h);
-  for (char& c : k) c = char(std::tolower(uint8_t(c)));
-  return k;
+  return h;
 }
 
 }  // namespace
 
 std::string write_csv(const std::vector<Entry>& entries) {
   std::string out = "name,address,notes,day,month,year\r\n";
+  size_t size = out.size();
+  for (const Entry& e : entries) size += e.name.size() + e.address.size() + e.notes.size() + 32;
+  out.reserve(size);
   for (const Entry& e : entries) {
     for (const std::string* f : {&e.name, &e.address, &e.notes}) {
       put_field(out, *f);
       out += ',';
     }
-    out += std::to_string(e.day) + ',' + std::to_string(e.month) + ',' + std::to_string(e.year) +
-           "\r\n";
+    put_number(out, e.day, ',');
+    put_number(out, e.month, ',');
+    put_number(out, e.year, '\r');
+    out += '\n';
   }
   return out;
 }
@@ -123,7 +138,7 @@ std::vector<Entry> read_csv(std::string_view text) {
   for (int c = 0; c < kColumns; ++c)
     for (std::string_view name : kHeaders[c])
       for (size_t i = 0; i < rows[0].size(); ++i)
-        if (header_key(rows[0][i]) == name) {
+        if (equal_nocase(trim_spaces(rows[0][i]), name)) {
           at[c].push_back(i);
           known = true;
         }

@@ -1,5 +1,5 @@
 // vCard: written as 3.0 (RFC 2426); read as 2.1, 3.0 and 4.0 (RFC 6350).
-#include <cctype>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -27,8 +27,8 @@ void put_line(std::string& out, std::string_view line) {
   out += "\r\n";
 }
 
-std::string escaped(std::string_view text) {
-  std::string out;
+// Appends text with the escapes of a text value.
+void put_escaped(std::string& out, std::string_view text) {
   for (char c : text) {
     if (c == '\n') {
       out += "\\n";
@@ -37,35 +37,31 @@ std::string escaped(std::string_view text) {
     if (c == '\\' || c == ',' || c == ';') out += '\\';
     out += c;
   }
-  return out;
+}
+
+std::string_view trim_spaces(std::string_view s) {
+  const size_t from = s.find_first_not_of(' ');
+  if (from == std::string_view::npos) return {};
+  return s.substr(from, s.find_last_not_of(' ') + 1 - from);
 }
 
 // N in the Vietnamese order: the first word is the family name, the last the
 // given name, those between additional names. A single word is the given name.
-std::string structured_name(std::string_view name) {
-  std::vector<std::string_view> words;
-  for (size_t i = 0; i < name.size();) {
-    const size_t end = std::min(name.find(' ', i), name.size());
-    if (end > i) words.push_back(name.substr(i, end - i));
-    i = end + 1;
+void put_structured_name(std::string& line, std::string_view name) {
+  name = trim_spaces(name);
+  const size_t first = name.find(' '), last = name.rfind(' ');
+  std::string_view family, additional, given = name;
+  if (first != std::string_view::npos) {
+    family = name.substr(0, first);
+    additional = trim_spaces(name.substr(first, last - first));
+    given = name.substr(last + 1);
   }
-  std::string family, given, additional;
-  if (words.size() == 1) {
-    given = words[0];
-  } else if (words.size() > 1) {
-    family = words.front();
-    given = words.back();
-    for (size_t i = 1; i + 1 < words.size(); ++i)
-      additional += std::string(i > 1 ? " " : "") + std::string(words[i]);
+  line = "N:";
+  for (std::string_view part : {family, given, additional}) {
+    put_escaped(line, part);
+    line += ';';
   }
-  return "N:" + escaped(family) + ";" + escaped(given) + ";" + escaped(additional) + ";;";
-}
-
-bool equal_nocase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(uint8_t(a[i])) != std::toupper(uint8_t(b[i]))) return false;
-  return true;
+  line += ';';
 }
 
 // Splits at each `sep` that no backslash escapes; the escapes stay.
@@ -86,15 +82,18 @@ std::vector<std::string_view> split_raw(std::string_view v, char sep) {
 
 std::string unescaped(std::string_view v) {
   std::string out;
-  for (size_t i = 0; i < v.size(); ++i) {
-    if (v[i] == '\\' && i + 1 < v.size()) {
-      ++i;
-      out += v[i] == 'n' || v[i] == 'N' ? '\n' : v[i];
-    } else {
-      out += v[i];
+  out.reserve(v.size());
+  for (size_t at = 0;;) {
+    const size_t slash = v.find('\\', at);
+    if (slash == std::string_view::npos || slash + 1 == v.size()) {
+      out += v.substr(at);
+      return out;
     }
+    out += v.substr(at, slash - at);
+    const char c = v[slash + 1];
+    out += c == 'n' || c == 'N' ? '\n' : c;
+    at = slash + 2;
   }
-  return out;
 }
 
 // The values of a structured property joined by `glue`, empty ones left out;
@@ -152,28 +151,31 @@ size_t value_colon(std::string_view line) {
   return std::string_view::npos;
 }
 
+bool quoted_printable_param(std::string_view param) {
+  return equal_nocase(param, "QUOTED-PRINTABLE") ||
+         equal_nocase(param, "ENCODING=QUOTED-PRINTABLE");
+}
+
 bool is_quoted_printable(std::string_view line) {
   const size_t colon = value_colon(line);
   if (colon == std::string_view::npos) return false;
-  for (std::string_view p : split_raw(line.substr(0, colon), ';'))
-    if (equal_nocase(p, "QUOTED-PRINTABLE") || equal_nocase(p, "ENCODING=QUOTED-PRINTABLE"))
-      return true;
-  return false;
+  const std::vector<std::string_view> params = split_raw(line.substr(0, colon), ';');
+  return std::any_of(params.begin() + 1, params.end(), quoted_printable_param);
 }
 
-Property parse(std::string_view line) {
+// A line with its colon at `colon`.
+Property parse(std::string_view line, size_t colon) {
   Property p;
-  const size_t colon = value_colon(line);
   const std::vector<std::string_view> params = split_raw(line.substr(0, colon), ';');
   std::string_view name = params[0];
   if (const size_t dot = name.rfind('.'); dot != std::string_view::npos)
     name.remove_prefix(dot + 1);
   p.name = name;
-  for (char& c : p.name) c = char(std::toupper(uint8_t(c)));
+  for (char& c : p.name)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
   for (size_t i = 1; i < params.size(); ++i) {
     const std::string_view q = params[i];
-    if (equal_nocase(q, "QUOTED-PRINTABLE") || equal_nocase(q, "ENCODING=QUOTED-PRINTABLE"))
-      p.quoted_printable = true;
+    if (quoted_printable_param(q)) p.quoted_printable = true;
     for (const char* l : {"CHARSET=ISO-8859-1", "CHARSET=LATIN1", "CHARSET=WINDOWS-1252"})
       if (equal_nocase(q, l)) p.latin1 = true;
   }
@@ -187,45 +189,40 @@ Property parse(std::string_view line) {
   return p;
 }
 
-// A logical line and the number of the line it starts on.
-struct Line {
-  std::string text;
-  int32_t number;
-};
-
-// Physical lines joined into logical ones: a line that starts with a space
-// or tab goes on the one before (in 2.1 the blank stays), and so does every
-// line after a quoted-printable one ending in a soft break "=".
-std::vector<Line> unfold(std::string_view s) {
-  std::vector<Line> out;
+// Joins the physical lines into logical ones and calls each(line, number of
+// its first line) for them in turn: a line that starts with a space or tab
+// goes on the one before (in 2.1 the blank stays), and so does every line
+// after a quoted-printable one ending in a soft break "=".
+template <class F>
+void unfold(std::string_view s, F each) {
   bool v21 = false;
-  int32_t number = 0;
-  const auto finished = [&] {
-    if (out.empty()) return;
-    const std::string& t = out.back().text;
-    if (equal_nocase(t, "BEGIN:VCARD")) v21 = false;
-    if (equal_nocase(t, "VERSION:2.1")) v21 = true;
+  std::string line;
+  int32_t number = 0, start = 0;
+  const auto emit = [&] {
+    if (start == 0) return;
+    if (equal_nocase(line, "BEGIN:VCARD")) v21 = false;
+    if (equal_nocase(line, "VERSION:2.1")) v21 = true;
+    each(std::string_view(line), start);
   };
   for (size_t i = s.starts_with("\xEF\xBB\xBF") ? 3 : 0; i < s.size();) {
-    size_t end = s.find_first_of("\r\n", i);
-    if (end == std::string_view::npos) end = s.size();
+    const size_t end = line_end(s, i);
     const std::string_view l = s.substr(i, end - i);
     i = end;
     if (i < s.size() && s[i] == '\r') ++i;
     if (i < s.size() && s[i] == '\n') ++i;
     ++number;
-    if (!out.empty() && out.back().text.ends_with('=') && is_quoted_printable(out.back().text)) {
-      out.back().text.pop_back();
-      out.back().text += l;
-    } else if (!out.empty() && !l.empty() && (l[0] == ' ' || l[0] == '\t')) {
-      out.back().text += v21 ? l : l.substr(1);
+    if (start && line.ends_with('=') && is_quoted_printable(line)) {
+      line.pop_back();
+      line += l;
+    } else if (start && !l.empty() && (l[0] == ' ' || l[0] == '\t')) {
+      line += v21 ? l : l.substr(1);
     } else {
-      finished();
-      out.push_back({std::string(l), number});
+      emit();
+      line = l;
+      start = number;
     }
   }
-  finished();
-  return out;
+  emit();
 }
 
 // What one card gathers.
@@ -277,14 +274,24 @@ struct Card {
 }  // namespace
 
 std::string write_vcard(const std::vector<Entry>& entries) {
-  std::string out;
+  std::string out, line;
+  size_t size = 0;
+  for (const Entry& e : entries)
+    size += 2 * e.name.size() + e.address.size() + e.notes.size() + 128;
+  out.reserve(size);
+  const auto text_line = [&](const char* prefix, std::string_view text, const char* suffix) {
+    line = prefix;
+    put_escaped(line, text);
+    line += suffix;
+    put_line(out, line);
+  };
   for (const Entry& e : entries) {
-    put_line(out, "BEGIN:VCARD");
-    put_line(out, "VERSION:3.0");
-    put_line(out, "FN:" + escaped(e.name));
-    put_line(out, structured_name(e.name));
-    if (!e.address.empty()) put_line(out, "ADR:;;" + escaped(e.address) + ";;;;");
-    if (!e.notes.empty()) put_line(out, "NOTE:" + escaped(e.notes));
+    out += "BEGIN:VCARD\r\nVERSION:3.0\r\n";
+    text_line("FN:", e.name, "");
+    put_structured_name(line, e.name);
+    put_line(out, line);
+    if (!e.address.empty()) text_line("ADR:;;", e.address, ";;;;");
+    if (!e.notes.empty()) text_line("NOTE:", e.notes, "");
     char date[32];
     if (real_date(e.day, e.month, e.year)) {
       std::snprintf(date, sizeof date, "BDAY:%04d-%02d-%02d", e.year, e.month, e.day);
@@ -293,7 +300,7 @@ std::string write_vcard(const std::vector<Entry>& entries) {
       std::snprintf(date, sizeof date, "X-BEXTA-DATE:%d/%d/%d", e.day, e.month, e.year);
       put_line(out, date);
     }
-    put_line(out, "END:VCARD");
+    out += "END:VCARD\r\n";
   }
   return out;
 }
@@ -303,25 +310,28 @@ std::vector<Entry> read_vcard(std::string_view text) {
   int depth = 0;  // cards inside cards (AGENT in 2.1) are passed over
   Card card;
   int32_t begun = 0;
-  for (const Line& l : unfold(text)) {
-    if (l.text.empty()) continue;
-    const std::string at = "line " + std::to_string(l.number) + ": ";
-    if (value_colon(l.text) == std::string::npos) throw FormatError(at + "no colon in the line");
-    const Property p = parse(l.text);
+  unfold(text, [&](std::string_view line, int32_t number) {
+    if (line.empty()) return;
+    const auto error = [&](const char* what) {
+      return FormatError("line " + std::to_string(number) + ": " + what);
+    };
+    const size_t colon = value_colon(line);
+    if (colon == std::string::npos) throw error("no colon in the line");
+    const Property p = parse(line, colon);
     const bool card_word = equal_nocase(p.value, "VCARD");
     if (p.name == "BEGIN" && card_word) {
       if (depth++ == 0) {
         card = Card();
-        begun = l.number;
+        begun = number;
       }
     } else if (depth == 0) {
-      throw FormatError(at + "outside a card");
+      throw error("outside a card");
     } else if (p.name == "END" && card_word) {
       if (--depth == 0) out.push_back(card.entry());
     } else if (depth == 1) {
       card.add(p);
     }
-  }
+  });
   if (depth > 0) throw FormatError("line " + std::to_string(begun) + ": the card does not end");
   return out;
 }

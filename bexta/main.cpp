@@ -9,10 +9,12 @@ int main(int argc, char** argv) {
       {.name = "bexta",
        .main = bexta_main,
        .default_host = "terminal",
-       .options = {{"export", true, "csv|vcard|json: write the records in UTF-8 to standard output"},
-                   {"output", true, "with --export: write to this file instead"},
+       .options = {{"export", true, "csv|vcard|json: the records of FILE, in UTF-8, to stdout"},
+                   {"output", true, "with --export: to the file VALUE instead of stdout"},
                    {"import", true,
-                    "csv|vcard|json|auto: add the records of INPUT (- is standard input)"}},
+                    "csv|vcard|json|auto, operands INPUT [FILE]: add INPUT's records"},
+                   {"telex", true,
+                    "off: Vietnamese composition starts off; Ctrl+Z switches it in a field"}},
        .command = interchange::command,
        .arguments = "[FILE]",
        .about = "Records manager. FILE is the data file, -bexta.txt when none is\n"
@@ -21,5 +23,6 @@ int main(int argc, char** argv) {
                "  Enter, Down           open a menu or choose an entry\n"
                "  Up, Down, PgUp, PgDn  move in a menu or a text\n"
                "  Tab                   next field in a form\n"
+               "  Ctrl+Z                Vietnamese composition off or on in a field\n"
                "  Esc                   close a menu or a dialog\n"});
 }

@@ -99,13 +99,16 @@ const char* const kHelp[] = {
 }  // namespace
 
 void HELP() {
-  LIST* text = nullptr;
+  // Freed on every way out, a quit in the viewer included.
+  struct Text {
+    LIST* list = nullptr;
+    ~Text() { bx::freeLIST(&list); }
+  } text;
   for (const char* line : kHelp)
-    if (!bx::pushLIST(&text, line, 0)) break;
-  bx::headLIST(&text);
+    if (!bx::pushLIST(&text.list, line, 0)) break;
+  bx::headLIST(&text.list);
   video.videof(0);
   MENU box(8, 6, 71, 20, "");
-  textLIST(box, &text);
-  bx::freeLIST(&text);
+  textLIST(box, &text.list);
   video.videof(1);
 }

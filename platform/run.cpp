@@ -68,8 +68,12 @@ struct HostRow {
   const char* name;
   std::unique_ptr<pc::Host> (*make)(const HostOptions&, std::string&);
 };
+#ifdef __EMSCRIPTEN__
+constexpr HostRow kHosts[] = {{"web", make_web_host}, {"headless", make_headless_host}};
+#else
 constexpr HostRow kHosts[] = {
     {"sdl", make_sdl_host}, {"terminal", make_terminal_host}, {"headless", make_headless_host}};
+#endif
 
 void option_line(FILE* out, const std::string& option, const char* help) {
   std::fprintf(out, "  %-30s %s\n", option.c_str(), help);
@@ -168,7 +172,9 @@ std::unique_ptr<pc::Host> choose_host(HostOptions& o, const Program& program, st
   }
   for (const HostRow& h : kHosts)
     if (o.host == h.name) return h.make(o, error);
-  error = "unknown host '" + o.host + "' (sdl, terminal or headless)";
+  std::string names;
+  for (const HostRow& h : kHosts) names += std::string(names.empty() ? "" : ", ") + h.name;
+  error = "unknown host '" + o.host + "' (" + names + ")";
   return nullptr;
 }
 

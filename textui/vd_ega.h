@@ -219,7 +219,10 @@ extern uint8_t TYPE_FONT;
 // Edits text in place in cells x..x+limit of row y (text needs limit+1
 // bytes). 1 when ended with Enter, 0 with Escape (or Up/Down in mode 1).
 int16_t vd_getstring(uint8_t x, uint8_t y, char* text, uint8_t limit, uint8_t mode);
-// The same for decimal digits; real non-zero also allows one ".".
+// The same with the keys inserted as typed whatever the flag says; Ctrl+Z
+// leaves the flag alone.
+int16_t vd_getplainstring(uint8_t x, uint8_t y, char* text, uint8_t limit, uint8_t mode);
+// The same as vd_getstring for decimal digits; real non-zero also allows one ".".
 int16_t vd_getnum(uint8_t x, uint8_t y, char* text, uint8_t limit, uint8_t real, uint8_t mode);
 
 void vd_insertstringpos(char* text, int16_t pos, char c);  // c before index pos

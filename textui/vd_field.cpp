@@ -85,6 +85,7 @@ struct Field {
   uint8_t& type_font;
   int16_t p = 0;
   bool point = false;  // a "." was typed during this edit
+  bool plain = false;  // no composition, and Ctrl+Z does not switch it on
 
   int16_t length() const { return int16_t(std::strlen(text)); }
 
@@ -205,7 +206,7 @@ struct Field {
           return 0;
         case 26:
           if (!numeric) {
-            type_font ^= 1;
+            if (!plain) type_font ^= 1;
             break;
           }
           [[fallthrough]];
@@ -224,6 +225,13 @@ struct Field {
 
 int16_t vd_getstring(uint8_t x, uint8_t y, char* text, uint8_t limit, uint8_t mode) {
   Field f{x, y, limit, mode, text, false, 0, vd_string::TYPE_FONT};
+  return f.run();
+}
+
+int16_t vd_getplainstring(uint8_t x, uint8_t y, char* text, uint8_t limit, uint8_t mode) {
+  uint8_t off = 1;
+  Field f{x, y, limit, mode, text, false, 0, off};
+  f.plain = true;
   return f.run();
 }
 

@@ -10,8 +10,10 @@
 
 #include "base/tcvn3.h"
 #include "bexta/bexta.h"
+#include "bexta/interchange.h"
 #include "common/list_algo.h"
 #include "platform/conv.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -116,5 +118,98 @@ BENCHMARK(BM_PlainSelectionSortByName)
     ->Arg(32767)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// 10,000 records after the title record, as --export and --import handle
+// them in memory: range(0) is the format.
+constexpr int kInterchanged = 10000;
+
+void BM_Export10000(benchmark::State& state) {
+  const auto f = interchange::Format(state.range(0));
+  make_records(kInterchanged + 1);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string text = interchange::write(f, interchange::entries_of(DATA));
+    bytes = text.size();
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t(bytes));
+  bx::freeLIST(&DATA);
+}
+BENCHMARK(BM_Export10000)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_Import10000(benchmark::State& state) {
+  const auto f = interchange::Format(state.range(0));
+  make_records(kInterchanged + 1);
+  const std::string text = interchange::write(f, interchange::entries_of(DATA));
+  for (auto _ : state) {
+    bx::freeLIST(&DATA);
+    sample_record();
+    interchange::Counts counts;
+    if (!interchange::append_entries(interchange::read(f, text), counts))
+      state.SkipWithError("out of memory");
+  }
+  if (count_records(DATA) != kInterchanged + 1) state.SkipWithError("records lost");
+  state.SetBytesProcessed(state.iterations() * int64_t(text.size()));
+  bx::freeLIST(&DATA);
+}
+BENCHMARK(BM_Import10000)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The whole commands on files, as `bexta --export=F --output=OUT DATA` and
+// `bexta --import=F IN DATA` into a new data file run them: loading, saving
+// and the flushes of the crash-safe replacement included.
+int run_command(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return interchange::command(int(argv.size() - 1), argv.data());
+}
+
+// The import summary goes to standard error; not into the figures' report.
+struct QuietStderr {
+  int saved = ::dup(2);
+  QuietStderr() {
+    if (std::FILE* null = std::fopen("/dev/null", "w")) {
+      ::dup2(::fileno(null), 2);
+      std::fclose(null);
+    }
+  }
+  ~QuietStderr() {
+    ::dup2(saved, 2);
+    ::close(saved);
+  }
+};
+
+const char* const kFormatNames[] = {"csv", "vcard", "json"};
+
+void BM_ExportCommand10000(benchmark::State& state) {
+  const std::string f = kFormatNames[state.range(0)];
+  make_records(kInterchanged + 1);
+  const std::string data = scratch("export.txt"), out = scratch(("export." + f).c_str());
+  if (!save_records(data.c_str())) state.SkipWithError("cannot write the file");
+  bx::freeLIST(&DATA);
+  for (auto _ : state)
+    if (run_command({"bexta", "--export=" + f, "--output=" + out, data}) != 0)
+      state.SkipWithError("export failed");
+}
+BENCHMARK(BM_ExportCommand10000)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_ImportCommand10000(benchmark::State& state) {
+  const std::string f = kFormatNames[state.range(0)];
+  make_records(kInterchanged + 1);
+  const std::string data = scratch("import.txt"), in = scratch(("import." + f).c_str());
+  if (!pc::replace_file(in, interchange::write(interchange::Format(state.range(0)),
+                                               interchange::entries_of(DATA))))
+    state.SkipWithError("cannot write the input");
+  bx::freeLIST(&DATA);
+  QuietStderr quiet;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove(data);
+    state.ResumeTiming();
+    if (run_command({"bexta", "--import=" + f, in, data}) != 0)
+      state.SkipWithError("import failed");
+  }
+}
+BENCHMARK(BM_ImportCommand10000)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

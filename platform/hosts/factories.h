@@ -19,5 +19,6 @@ struct HostOptions {
 std::unique_ptr<Host> make_sdl_host(const HostOptions& o, std::string& error);
 std::unique_ptr<Host> make_terminal_host(const HostOptions& o, std::string& error);
 std::unique_ptr<Host> make_headless_host(const HostOptions& o, std::string& error);
+std::unique_ptr<Host> make_web_host(const HostOptions& o, std::string& error);
 
 }  // namespace pc

@@ -81,10 +81,11 @@ void callfar(uint32_t seg_off, Regs& r) {
 uint8_t* MK_FP(uint16_t seg, uint16_t off) {
   Video& v = machine().video;
   switch (seg) {
-    case 0xA000:
-      return v.vram.data() +
-             (v.window_pos[0] % (Video::kVramBytes / Video::kWindowBytes)) * Video::kWindowBytes +
-             off;
+    case 0xA000: {
+      const uint32_t bank = v.window_pos[0] % (Video::kVramBytes / Video::kWindowBytes);
+      v.touched_banks |= 1u << bank;
+      return v.vram.data() + bank * Video::kWindowBytes + off;
+    }
     case 0xB800:
       return v.text.data() + off;
     case 0xC000:

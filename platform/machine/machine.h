@@ -43,6 +43,9 @@ struct Video {
   uint8_t cursor_start = 13, cursor_end = 14;
   uint8_t cursor_row = 0, cursor_col = 0;
   std::array<uint8_t, 17> attr_palette{};
+  // The 64 KB banks handed out through window A since the window host last
+  // looked at the screen, a bit each: where VRAM may have been written.
+  uint32_t touched_banks = ~0u;
 
   bool graphics() const { return mode >= 0x100; }
   uint32_t display_offset() const { return uint32_t(start_y) * bytes_per_line + start_x; }
@@ -137,7 +140,8 @@ void reset_machine(Host* host);
 // Device entry points, one file each.
 void video_bios(Machine& m, Regs& r);
 void vbe_window_function(Machine& m, Regs& r);
-void video_set_mode(Machine& m, uint16_t mode, bool clear);
+// False, with nothing changed, for a mode the adapter lacks.
+bool video_set_mode(Machine& m, uint16_t mode, bool clear);
 void keyboard_bios(Machine& m, Regs& r);
 void mouse_driver(Machine& m, Regs& r);
 void mouse_dispatch(Machine& m);

@@ -1,6 +1,9 @@
 // Loading and saving the data file, byte for byte.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+
+#include <functional>
 
 #include "base/tcvn3.h"
 #include "fixture.h"
@@ -205,6 +208,7 @@ TEST_F(DataFileTest, FailedSaveKeepsTheOldFileAndSaysSo) {
   const std::string old = "H" + kA;
   write_file(path("d.txt"), old);
   std::filesystem::create_directory(path("folder"));
+  ::mkfifo(path("fifo").c_str(), 0666);
   for (int i = 0; i < 20; ++i) add("a long enough name to pass the limit of the file size");
 
   struct Case {
@@ -214,6 +218,7 @@ TEST_F(DataFileTest, FailedSaveKeepsTheOldFileAndSaysSo) {
   };
   for (const Case& c :
        {Case{"disk full", path("d.txt"), true}, Case{"target is a folder", path("folder"), false},
+        Case{"target is a FIFO", path("fifo"), false},
         Case{"no such folder", path("none/d.txt"), false}}) {
     int16_t result = -1;
     drive({{27}}, [&] {
@@ -230,7 +235,126 @@ TEST_F(DataFileTest, FailedSaveKeepsTheOldFileAndSaysSo) {
     for (const auto& e : std::filesystem::directory_iterator(folder_.path()))
       left.push_back(e.path().filename());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"d.txt", "folder"})) << c.what;
+    EXPECT_EQ(left, (std::vector<std::string>{"d.txt", "fifo", "folder"})) << c.what;
+  }
+}
+
+const char* const kAskChanged = " File đã bị thay đổi từ lúc mở. Vẫn cất ? (C/K) "_vn;
+
+// The modification time of p, set to `ns` nanoseconds.
+void set_mtime(const std::string& p, int64_t ns) {
+  const timespec t[2] = {{0, UTIME_OMIT}, {time_t(ns / 1000000000), long(ns % 1000000000)}};
+  ::utimensat(AT_FDCWD, p.c_str(), t, 0);
+}
+
+int64_t mtime_of(const std::string& p) {
+  struct stat st;
+  ::stat(p.c_str(), &st);
+  return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+TEST_F(DataFileTest, SaveAsksOnlyWhenTheFileChangedOnDiskSinceItWasRead) {
+  const std::string other = "H" + rec("Other", "", "", "1", b(1) + b(1));
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> change;
+    bool asks;
+  };
+  const std::vector<Case> cases = {
+      {"nothing happened", [](const std::string&) {}, false},
+      {"another program wrote it", [&](const std::string& p) { write_file(p, other); }, true},
+      {"replaced by rename",
+       [&](const std::string& p) {
+         write_file(p + ".new", other);
+         std::filesystem::rename(p + ".new", p);
+       },
+       true},
+      {"rewritten in place keeping the size and the second",
+       [&](const std::string& p) {
+         const int64_t t = mtime_of(p);
+         write_file(p, "H" + rec("Xn", "Ha", "u", "2001", b(5) + b(6)));
+         set_mtime(p, t / 1000000000 * 1000000000 + (t + 1) % 1000000000);
+       },
+       true},
+      {"rewritten in place with its time put back",
+       [&](const std::string& p) {
+         const int64_t t = mtime_of(p);
+         write_file(p, "H" + rec("Xn", "Ha", "u", "2001", b(5) + b(6)));
+         set_mtime(p, t);
+       },
+       true},
+      {"removed", [](const std::string& p) { std::filesystem::remove(p); }, false},
+  };
+  for (const Case& c : cases) {
+    const std::string p = path("d.txt");
+    write_file(p, "H" + kA);
+    PUT_INIT(p.c_str());
+    add("Mine");
+    c.change(p);
+    const std::string before = read_file(p);
+    int16_t result = -1;
+    drive({{'k'}}, [&] { result = GHI(p.c_str()); });
+    if (c.asks) {
+      ASSERT_EQ(shots.size(), 1u) << c.what;
+      EXPECT_NE(row(shots[0], 18, 2, 77).find(kAskChanged), std::string::npos) << c.what;
+      EXPECT_EQ(result, 0) << c.what;
+      EXPECT_EQ(read_file(p), before) << c.what;
+    } else {
+      EXPECT_EQ(result, 1) << c.what;
+      EXPECT_EQ(read_file(p), "H" + kA + rec("Mine", "", "", "0", b(0) + b(0))) << c.what;
+    }
+  }
+
+  // Missing at load and there now.
+  std::filesystem::remove(path("new.txt"));
+  PUT_INIT(path("new.txt").c_str());
+  write_file(path("new.txt"), other);
+  int16_t result = -1;
+  drive({{'k'}}, [&] { result = GHI(path("new.txt").c_str()); });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(read_file(path("new.txt")), other);
+}
+
+TEST_F(DataFileTest, AnswersToTheChangedFileQuestion) {
+  struct Case {
+    int key;
+    bool saves;
+  };
+  for (const Case& c : {Case{'c', true}, Case{'C', true}, Case{13, true}, Case{'k', false},
+                        Case{'K', false}, Case{27, false}}) {
+    const std::string p = path("d.txt");
+    write_file(p, "H" + kA);
+    PUT_INIT(p.c_str());
+    add("Mine");
+    write_file(p, "H");
+    int16_t result = -1;
+    drive({{'x'}, {c.key}}, [&] { result = GHI(p.c_str()); });  // another key asks again
+    ASSERT_EQ(shots.size(), 2u) << c.key;
+    EXPECT_NE(row(shots[1], 18, 2, 77).find(kAskChanged), std::string::npos) << c.key;
+    EXPECT_EQ(result, c.saves ? 1 : 0) << c.key;
+    EXPECT_EQ(read_file(p), c.saves ? "H" + kA + rec("Mine", "", "", "0", b(0) + b(0)) : "H")
+        << c.key;
+    EXPECT_EQ(count_records(DATA), 2) << "the records stay in memory";
+    if (c.saves) {
+      EXPECT_EQ(GHI(p.c_str()), 1) << "what was saved is what is there: no question";
+    }
+  }
+}
+
+TEST_F(DataFileTest, TheWholeProgramAsksBeforeSavingOverAChangedFile) {
+  const std::string p = path("d.txt");
+  const Keys save = {ext(77), 13, kHomeKey, kDownKey, kDownKey, 13};
+  const Keys exit = {13, kHomeKey, kDownKey, kDownKey, kDownKey, 13};
+  for (const int answer : {'k', 'c'}) {
+    write_file(p, "H" + kA);
+    INIT();
+    drive({save, {13}, {answer}, exit}, [&] {
+      at_step(0, [&] { write_file(p, "H"); });  // another program, while bexta runs
+      Procedure(p.c_str());
+    });
+    ASSERT_EQ(shots.size(), 4u);
+    EXPECT_NE(row(shots[2], 18, 2, 77).find(kAskChanged), std::string::npos) << answer;
+    EXPECT_EQ(read_file(p), answer == 'c' ? "H" + kA : "H") << answer;
   }
 }
 

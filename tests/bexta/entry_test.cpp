@@ -79,8 +79,8 @@ TEST_F(EntryTest, EntryFormMovesItsSelectionBetweenTheSixFields) {
     int x, y;
   };
   for (const Case& c :
-       {Case{9, 21, 9}, Case{kDownKey, 21, 9}, Case{ext(77), 21, 9}, Case{'P', 21, 9},
-        Case{15, 29, 13}, Case{kUpKey, 29, 13}, Case{ext(75), 29, 13}, Case{'H', 29, 13}}) {
+       {Case{9, 21, 9}, Case{kDownKey, 21, 9}, Case{kRightKey, 21, 9}, Case{'P', 21, 9},
+        Case{15, 29, 13}, Case{kUpKey, 29, 13}, Case{kLeftKey, 29, 13}, Case{'H', 29, 13}}) {
     drive({{c.key}, {27}, {'k'}}, [] { NHAP(0); });
     ASSERT_GE(shots.size(), 2u);
     EXPECT_EQ(attr(shots[1], c.x, c.y), kBar) << c.key;
@@ -151,6 +151,31 @@ TEST_F(EntryTest, EnterInAViewEditsTheShownRecord) {
   EXPECT_NE(row(shots[1], 5).find("* Nhập Thông Tin *"_vn), std::string::npos);
   EXPECT_EQ(shown(shots[5]), "Kim") << "the view draws the edited record again";
   EXPECT_EQ(names(), (std::vector<std::string>{"Title", "Kim", "Binh", "Chi", "Son"}));
+}
+
+TEST_F(EntryTest, EntryEditAndDeleteMarkTheRecordsChangedAndViewingDoesNot) {
+  struct Case {
+    const char* what;
+    std::vector<Keys> keys;
+    bool changed;
+  };
+  for (const Case& c :
+       {Case{"viewing", {{kDownKey, kEndKey, kHomeKey}, {27}}, false},
+        Case{"an edit that changes nothing", {{13}, {13, 13, 27}, {'k'}, {27}}, false},
+        Case{"an edit", {{13}, {13, 8, 13, 27}, {'k'}, {27}}, true},
+        Case{"a new year", {{13}, {9, 9, 9, 9, 9, 13, 8, '7', 13, 27}, {'k'}, {27}}, true},
+        Case{"a delete", {{kDelKey}, {27}}, true}}) {
+    CHANGED = false;
+    bx::headLIST(&DATA);
+    drive(c.keys, [] {
+      video.videof(0);
+      XEM();
+    });
+    EXPECT_EQ(CHANGED, c.changed) << c.what;
+  }
+  CHANGED = false;
+  drive({{27}, {'k'}}, [] { NHAP(0); });
+  EXPECT_TRUE(CHANGED) << "a new record";
 }
 
 TEST_F(EntryTest, FullViewOfAListWithoutRecordsAfterTheFirst) {

@@ -6,17 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "bexta/bexta.h"
+#include "platform/machine/scan_codes.h"
 #include "tests/support/files.h"
 #include "tests/support/machine.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_screen.h"
 
-constexpr int kUpKey = ext(72), kDownKey = ext(80), kHomeKey = ext(71), kEndKey = ext(79),
-              kDelKey = ext(83);
+constexpr int kUpKey = ext(pc::scan::kUp), kDownKey = ext(pc::scan::kDown),
+              kLeftKey = ext(pc::scan::kLeft), kRightKey = ext(pc::scan::kRight),
+              kHomeKey = ext(pc::scan::kHome), kEndKey = ext(pc::scan::kEnd),
+              kDelKey = ext(pc::scan::kDel);
 
 using Keys = std::vector<int>;
 using support::read_file;
@@ -27,6 +31,7 @@ class BextaTest : public TextScreenTest {
   void SetUp() override {
     machine_.start("wait 900000\n");
     bx::freeLIST(&DATA);
+    CHANGED = false;
   }
   void TearDown() override {
     stop_driving();
@@ -85,8 +90,28 @@ class BextaTest : public TextScreenTest {
     }
     stop_driving();
   }
+  // Inside a drive: calls `change` once, from the tick that presses group
+  // `step`, before the program reads those keys.
+  void at_step(size_t step, std::function<void()> change) {
+    hook_step_ = step;
+    hook_ = std::move(change);
+    hooked_ = this;
+    chained_ = pc::getvect(0x1C);
+    pc::setvect(0x1C, [] {
+      chained_();
+      if (hooked_->hook_ && hooked_->shots.size() == hooked_->hook_step_ + 1) {
+        const std::function<void()> f = std::move(hooked_->hook_);
+        hooked_->hook_ = nullptr;
+        f();
+      }
+    });
+  }
   support::TempFolder folder_;
 
  private:
   support::ScopedMachine machine_;
+  size_t hook_step_ = 0;
+  std::function<void()> hook_;
+  static inline BextaTest* hooked_ = nullptr;
+  static inline pc::isr chained_ = nullptr;
 };

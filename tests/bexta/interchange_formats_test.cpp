@@ -248,11 +248,13 @@ READ_CASES(
 // ---------------------------------------------------------------------------
 // JSON
 
-TEST(JsonWrite, ArrayOfObjectsInFieldOrder) {
-  EXPECT_EQ(write_json({{"Nguyễn \"An\"", "Huế", "a\\b", 255, 0, -32768}}),
-            "[\n  {\n    \"name\": \"Nguyễn \\\"An\\\"\",\n    \"address\": \"Huế\",\n"
-            "    \"notes\": \"a\\\\b\",\n    \"day\": 255,\n    \"month\": 0,\n"
-            "    \"year\": -32768\n  }\n]\n");
+TEST(JsonWrite, ArrayOfObjectsInFieldOrderOneALine) {
+  EXPECT_EQ(write_json({{"Nguyễn \"An\"", "Huế", "a\\b", 255, 0, -32768}, {"", "", "", 1, 2, 3}}),
+            R"([
+  {"name":"Nguyễn \"An\"","address":"Huế","notes":"a\\b","day":255,"month":0,"year":-32768},
+  {"name":"","address":"","notes":"","day":1,"month":2,"year":3}
+]
+)");
   EXPECT_EQ(write_json({}), "[]\n");
 }
 

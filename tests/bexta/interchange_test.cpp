@@ -184,6 +184,7 @@ TEST_F(InterchangeTest, DataFilesThatCannotTakeTheRecordsAreLeftAlone) {
   write_file(path("d.txt"), "H");
   write_file(path("foreign.txt"), "not a data file");
   std::filesystem::create_directory(path("folder"));
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
   std::string full = "name\r\n";
   for (int i = 0; i < kMaxRecords; ++i) full += "n\r\n";
   write_file(path("full.csv"), full);
@@ -192,7 +193,9 @@ TEST_F(InterchangeTest, DataFilesThatCannotTakeTheRecordsAreLeftAlone) {
   };
   for (const Case& c :
        {Case{"--import=csv in.csv foreign.txt", "foreign.txt: not a bexta data file"},
-        Case{"--import=csv in.csv folder", "folder: not a bexta data file"},
+        Case{"--import=csv in.csv folder", "cannot read folder as a data file"},
+        Case{"--import=csv in.csv fifo", "cannot read fifo as a data file"},
+        Case{"--export=json fifo", "cannot read fifo as a data file"},
         Case{"--import=csv full.csv f.txt", "f.txt would hold more than 32767 records"},
         Case{"--import=csv in.csv none/d.txt", "cannot write none/d.txt"},
         Case{"--export=csv foreign.txt", "foreign.txt: not a bexta data file"},
@@ -227,9 +230,10 @@ TEST_F(InterchangeTest, CommandsRunWithoutAHostAndShowInTheHelp) {
   write_file(path("in.json"), R"([{"name":"An"}])");
   ASSERT_EQ(bexta("--host=headless --state=state.txt --import=json in.json"), 0) << err();
   ASSERT_EQ(bexta("--host=sdl --export=json"), 0) << err();
-  EXPECT_EQ(out(),
-            "[\n  {\n    \"name\": \"An\",\n    \"address\": \"\",\n    \"notes\": \"\",\n"
-            "    \"day\": 0,\n    \"month\": 0,\n    \"year\": 0\n  }\n]\n");
+  EXPECT_EQ(
+      out(),
+      "[\n  "
+      "{\"name\":\"An\",\"address\":\"\",\"notes\":\"\",\"day\":0,\"month\":0,\"year\":0}\n]\n");
   EXPECT_FALSE(std::filesystem::exists(path("state.txt")));
 
   ASSERT_EQ(bexta("--help"), 0);

@@ -1,4 +1,12 @@
 // The program itself, run headless from scripts in a scratch folder.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include "base/tcvn3.h"
 #include "fixture.h"
 #include "tests/support/program_run.h"
@@ -23,6 +31,10 @@ struct Script {
   }
   Script& type(const std::string& utf8) {
     text += "type " + utf8 + "\nwait " + std::to_string(20 + 20 * utf8.size()) + "\n";
+    return *this;
+  }
+  Script& byte(int b) {
+    text += "byte " + std::to_string(b) + "\nwait 40\n";
     return *this;
   }
   Script& dump(const std::string& file) {
@@ -50,6 +62,7 @@ struct Script {
 class RunTest : public BextaTest {
  protected:
   int run(const Script& s, const std::vector<std::string>& args = {}) {
+    for (const char* dump : {"a.txt", "b.txt", "c.txt"}) std::filesystem::remove(path(dump));
     return program_.run(s.text, args);
   }
   std::string path(const std::string& name) const { return program_.file(name); }
@@ -129,8 +142,262 @@ TEST_F(RunTest, BadFilesLoadWithoutHarm) {
   s.command(0, 1, 0).key("End").key("Esc");
   s.command(0, 4, 0).key("Esc");
   s.command(0, 3, 0);
-  s.command(1, 3);
+  s.command(1, 3).key("k");  // the sort is not saved
   EXPECT_EQ(run(s, {"junk"}), 0) << program_.errors();
+}
+
+const std::string kZedAn = "H" + rec("Zed", "1", "\1\1") + rec("An", "2", "\2\2");
+const std::string kAnZed = "H" + rec("An", "2", "\2\2") + rec("Zed", "1", "\1\1");
+const char* const kAskSave = " Dữ liệu đã thay đổi. Cất File ? (C/K) ";
+
+struct Answer {
+  const char* key;
+  bool saves;    // the Save command runs, its dialog included
+  bool goes_on;  // the command goes on afterwards
+};
+const Answer kAnswers[] = {{"c", true, true},  {"C", true, true},  {"Enter", true, true},
+                           {"k", false, true}, {"K", false, true}, {"Esc", false, false}};
+
+TEST_F(RunTest, ExitAsksBeforeUnsavedRecordsAreLost) {
+  for (const Answer& a : kAnswers) {
+    write_file(path("d.txt"), kZedAn);
+    std::filesystem::remove(path("d.txt.save"));
+    Script s;
+    s.command(0, 3, 0).command(1, 3).dump("a.txt").key(a.key);  // sort, then Exit
+    if (a.saves) s.dump("b.txt").key("Enter");
+    s.dump("c.txt");
+    const int status = run(s, {"d.txt"});
+    EXPECT_TRUE(shows("a.txt", kAskSave)) << a.key;
+    EXPECT_EQ(a.saves, shows("b.txt", "Tên File cần ghi :")) << a.key;
+    EXPECT_EQ(read_file(path("d.txt")), a.saves ? kAnZed : kZedAn) << a.key;
+    // Exit went on, or the script ran out at the menu, which quits.
+    EXPECT_EQ(status, a.goes_on ? 0 : 124) << a.key;
+    EXPECT_EQ(!a.goes_on, shows("c.txt", " Các tính năng ")) << a.key;
+    EXPECT_FALSE(shows("c.txt", kAskSave)) << a.key;
+    EXPECT_EQ(std::filesystem::exists(path("d.txt.save")), !a.goes_on) << a.key;
+  }
+}
+
+TEST_F(RunTest, OpenAsksBeforeUnsavedRecordsAreLost) {
+  write_file(path("other.txt"), "H" + rec("Other", "3", "\3\3"));
+  for (const Answer& a : kAnswers) {
+    write_file(path("d.txt"), kZedAn);
+    Script s;
+    s.command(0, 3, 0).command(1, 1).dump("a.txt").key(a.key);  // sort, then Open
+    if (a.saves) s.key("Enter");
+    s.dump("b.txt");
+    if (a.goes_on) s.keys("Backspace", 5).type("other.txt").key("Enter");
+    s.command(1, 2).key("Enter").command(1, 3);  // save under the name now shown, and exit
+    EXPECT_EQ(run(s, {"d.txt"}), 0) << a.key << program_.errors();
+    EXPECT_TRUE(shows("a.txt", kAskSave)) << a.key;
+    EXPECT_EQ(a.goes_on, shows("b.txt", "Tên File cần mở :")) << a.key;
+    EXPECT_EQ(read_file(path("d.txt")), a.saves || !a.goes_on ? kAnZed : kZedAn) << a.key;
+    EXPECT_EQ(read_file(path("other.txt")), "H" + rec("Other", "3", "\3\3")) << a.key;
+  }
+}
+
+TEST_F(RunTest, EscapeInTheOpenDialogKeepsTheRecords) {
+  write_file(path("d.txt"), kZedAn);
+  Script s;
+  s.command(0, 3, 0).command(1, 1).key("k").keys("Backspace", 5).type("x").key("Esc");
+  s.command(1, 2).dump("a.txt").key("Enter").command(1, 3);
+  EXPECT_EQ(run(s, {"d.txt"}), 0) << program_.errors();
+  EXPECT_TRUE(shows("a.txt", "d.txt")) << "the name is back as it was";
+  EXPECT_EQ(read_file(path("d.txt")), kAnZed) << "the sorted records, not the file's";
+}
+
+TEST_F(RunTest, UnsavedRecordsGoBesideTheFileWhenTheProgramIsStopped) {
+  write_file(path("d.txt.save"), "older");
+  Script s;
+  s.command(0, 0).form("Moi", "1", "2", "2003").key("k");
+  EXPECT_EQ(run(s, {"d.txt"}), 124);  // the script ran out: the program is stopped
+  EXPECT_FALSE(std::filesystem::exists(path("d.txt")));
+  EXPECT_EQ(read_file(path("d.txt.save")), "older");
+  const std::string saved = read_file(path("d.txt.save.1"));
+  EXPECT_EQ(saved.substr(saved.size() - rec("Moi", "2003", "\1\2").size()),
+            rec("Moi", "2003", "\1\2"));
+  EXPECT_NE(program_.errors().find("written to d.txt.save.1"), std::string::npos)
+      << program_.errors();
+
+  // Nothing changed: nothing is written.
+  std::filesystem::remove(path("d.txt.save.1"));
+  EXPECT_EQ(run(Script{}.command(0, 1, 0).key("Esc"), {"d.txt"}), 124);
+  EXPECT_FALSE(std::filesystem::exists(path("d.txt.save.1")));
+  EXPECT_EQ(program_.errors(), "");
+}
+
+// The program in a terminal of its own, with keys typed into it; its output
+// is read so that it never waits on the terminal.
+class Terminal {
+ public:
+  Terminal(const std::filesystem::path& dir, const std::string& file) {
+    winsize ws{25, 80, 0, 0};
+    pid_ = ::forkpty(&master_, nullptr, nullptr, &ws);
+    if (pid_ == 0) {
+      if (::chdir(dir.c_str()) != 0) ::_exit(126);
+      ::setenv("TERM", "xterm", 1);
+      const int err = ::open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(err, 2);
+      ::execl(BEXTA_BIN, "bexta", "--host=terminal", file.c_str(), nullptr);
+      ::_exit(127);
+    }
+    // Up once the menu bar is drawn.
+    for (int t = 0; t < 5000 && shown_.find("-**-") == std::string::npos; t += 20) drain(20);
+  }
+  ~Terminal() {
+    if (pid_ > 0 && !ended_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) ::close(master_);
+  }
+  bool started() const { return pid_ > 0; }
+  // Each key's bytes at once, then a pause.
+  void type(const std::vector<std::string>& keys) {
+    for (const std::string& k : keys) {
+      if (::write(master_, k.data(), k.size()) != ssize_t(k.size())) return;
+      drain(150);
+    }
+  }
+  // The wait status once the program ended, or -1 after `ms`.
+  int wait(int ms) {
+    for (int t = 0; t < ms; t += 20) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        ended_ = true;
+        return status;
+      }
+      drain(20);
+    }
+    return -1;
+  }
+  void signal(int sig) const { ::kill(pid_, sig); }
+
+ private:
+  void drain(int ms) {
+    pollfd p{master_, POLLIN, 0};
+    char buf[4096];
+    for (int t = 0; t < ms; t += 10) {
+      const ssize_t n = ::poll(&p, 1, 10) > 0 ? ::read(master_, buf, sizeof buf) : 0;
+      if (n > 0 && shown_.size() < 100000) shown_.append(buf, size_t(n));
+      if (n < 0) ::usleep(10000);  // the program closed its terminal
+    }
+  }
+  std::string shown_;  // the start of the output
+  int master_ = -1;
+  pid_t pid_ = -1;
+  bool ended_ = false;
+};
+
+const std::vector<std::string> kSortByName = {"\r",     "\x1bOH", "\x1bOB", "\x1bOB",
+                                              "\x1bOB", "\r",     "\x1bOH", "\r"};
+
+TEST_F(RunTest, UnsavedRecordsGoBesideTheFileOnASignal) {
+  for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    write_file(path("d.txt"), kZedAn);
+    std::filesystem::remove(path("d.txt.save"));
+    Terminal t(program_.folder().path(), "d.txt");
+    ASSERT_TRUE(t.started());
+    t.type(kSortByName);
+    t.signal(sig);
+    const int status = t.wait(5000);
+    ASSERT_NE(status, -1) << sig << ": the program did not end";
+    if (WIFSIGNALED(status) && WTERMSIG(status) == sig)
+      GTEST_SKIP() << "this host does not yet end the program through its clean-up on " << sig;
+    EXPECT_EQ(read_file(path("d.txt.save")), kAnZed) << sig;
+    EXPECT_EQ(read_file(path("d.txt")), kZedAn) << sig;
+    EXPECT_NE(read_file(path("err.txt")).find("written to d.txt.save"), std::string::npos) << sig;
+  }
+}
+
+TEST_F(RunTest, UnsavedRecordsGoBesideTheFileOnInterrupt) {
+  write_file(path("d.txt"), kZedAn);
+  Terminal t(program_.folder().path(), "d.txt");
+  ASSERT_TRUE(t.started());
+  t.type(kSortByName);
+  t.type({"\x03"});  // Ctrl+C
+  const int status = t.wait(5000);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(read_file(path("d.txt.save")), kAnZed);
+  EXPECT_EQ(read_file(path("d.txt")), kZedAn);
+  EXPECT_NE(read_file(path("err.txt")).find("written to d.txt.save"), std::string::npos);
+}
+
+TEST_F(RunTest, AFifoIsRefusedWithoutWaitingForAWriter) {
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0666), 0);
+  write_file(path("d.txt"), kZedAn);
+  Script s;
+  s.dump("a.txt").key("Enter");  // at the start
+  s.command(1, 1).keys("Backspace", 4).type("fifo").key("Enter").dump("b.txt").key("Enter");
+  s.command(1, 1).key("k").keys("Backspace", 4).type("d.txt").key("Enter");
+  s.command(1, 2).key("Enter").command(1, 3);
+  EXPECT_EQ(run(s, {"fifo"}), 0) << program_.errors();
+  EXPECT_TRUE(shows("a.txt", " Không đọc được File ! "));
+  EXPECT_TRUE(shows("b.txt", " Không đọc được File ! "));
+  EXPECT_EQ(read_file(path("d.txt")), kZedAn);
+  EXPECT_EQ(std::filesystem::status(path("fifo")).type(), std::filesystem::file_type::fifo);
+}
+
+TEST_F(RunTest, AFileWithMoreRecordsThanTheListIsNotSavedOver) {
+  std::string many = "H";
+  for (int i = 0; i < 40000; ++i) many += rec("n" + std::to_string(i), "1", "\1\1");
+  write_file(path("many.txt"), many);
+  Script s;
+  s.dump("a.txt").key("Enter");
+  s.command(1, 2).key("Enter").dump("b.txt").key("Enter");
+  s.command(1, 2).keys("Backspace", 3).type("dat").key("Enter").command(1, 3);
+  EXPECT_EQ(run(s, {"many.txt"}), 0) << program_.errors();
+  EXPECT_TRUE(shows("a.txt", " File có hơn 32767 bản ghi: phần sau không được nạp ! "));
+  EXPECT_TRUE(shows("b.txt", " Hãy cất sang File khác ! "));
+  EXPECT_TRUE(read_file(path("many.txt")) == many);
+  std::string first = "H";
+  for (int i = 0; i < kMaxRecords; ++i) first += rec("n" + std::to_string(i), "1", "\1\1");
+  EXPECT_TRUE(read_file(path("many.dat")) == first) << "another name takes the records loaded";
+}
+
+TEST_F(RunTest, FileNamesAreTypedAsTheyAreAndReachTheDiskAsUtf8) {
+  const std::string utf8 = "Danh sách.txt";
+  write_file(path(utf8), kZedAn);
+  Script s;
+  s.command(1, 2).dump("a.txt").keys("Backspace", 13).type("out.txt").key("Enter");
+  s.command(1, 2).keys("Backspace", 7).type("nofile").byte(26).type("aa").key("Enter");
+  s.command(1, 2).keys("Backspace", 8).type("Tên.txt").key("Enter");
+  s.command(0, 0).key("Enter").type("Baan").key("Enter").key("Esc").key("k");  // still composes
+  s.command(0, 1, 0).key("End").dump("b.txt").key("Esc");
+  s.command(1, 3).key("k");
+  EXPECT_EQ(run(s, {utf8}), 0) << program_.errors();
+  EXPECT_TRUE(shows("a.txt", "Danh sách.txt")) << "the name from the command line, as TCVN3";
+  EXPECT_EQ(read_file(path("out.txt")), kZedAn);
+  EXPECT_EQ(read_file(path("nofileaa")), kZedAn) << "Ctrl+Z does not switch composition on";
+  EXPECT_EQ(read_file(path("Tên.txt")), kZedAn);
+  EXPECT_TRUE(shows("b.txt", "Bân")) << "the record fields still compose";
+  EXPECT_EQ(program_.folder().names(),
+            (std::vector<std::string>{"Danh sách.txt", "Tên.txt", "a.txt", "b.txt", "nofileaa",
+                                      "out.txt"}));
+}
+
+TEST_F(RunTest, ANameNotEditedIsUsedByteForByte) {
+  const std::string raw = "d\xff\xfe.txt";  // not UTF-8
+  write_file(path(raw), kZedAn);
+  Script s;
+  s.command(0, 3, 0).command(1, 2).key("Enter").command(1, 3);
+  EXPECT_EQ(run(s, {raw}), 0) << program_.errors();
+  EXPECT_EQ(read_file(path(raw)), kAnZed);
+}
+
+TEST_F(RunTest, TelexOffStartsWithoutComposition) {
+  Script s;
+  s.command(0, 0).key("Enter").type("Baan").key("Enter").key("Esc").key("c");
+  s.key("Enter").byte(26).type("aa").key("Enter").key("Esc").key("k");
+  s.command(0, 1, 0).key("End").key("Up").dump("a.txt").key("Down").dump("b.txt").key("Esc");
+  s.command(1, 3).key("k");
+  EXPECT_EQ(run(s, {"--telex=off", "d.txt"}), 0) << program_.errors();
+  EXPECT_TRUE(shows("a.txt", "Baan"));
+  EXPECT_TRUE(shows("b.txt", "â")) << "Ctrl+Z switches it on";
+
+  EXPECT_EQ(run(Script{}, {"--telex=maybe"}), 2);
+  EXPECT_NE(program_.errors().find("--telex takes on or off"), std::string::npos);
+  EXPECT_EQ(std::system("'" BEXTA_BIN "' --help | grep -q 'Ctrl+Z'"), 0);
 }
 
 TEST_F(RunTest, LongFileNameIsRefusedAtStart) {

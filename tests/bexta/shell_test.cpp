@@ -1,4 +1,6 @@
 // The screen, the menu tree, the start and the file dialogs.
+#include <malloc.h>
+
 #include "base/tcvn3.h"
 #include "fixture.h"
 #include "tests/support/program_run.h"
@@ -8,7 +10,7 @@ namespace {
 using ShellTest = BextaTest;
 
 // From the first bar item: the second item's pull-down, its last entry.
-const Keys kExit = {ext(77), 13, kHomeKey, kDownKey, kDownKey, kDownKey, 13};
+const Keys kExit = {kRightKey, 13, kHomeKey, kDownKey, kDownKey, kDownKey, 13};
 
 struct Entry {
   const char* text;
@@ -95,6 +97,27 @@ TEST_F(ShellTest, InitBuildsTheMenuTree) {
     ASSERT_EQ(s[2 * i], 0xB1) << i;
     ASSERT_EQ(s[2 * i + 1], 0x21) << i;
   }
+}
+
+TEST_F(ShellTest, QuittingInTheHelpViewerFreesItsText) {
+  INIT();
+  auto quit_in_help = [this] {
+    drive({{}}, [this] {
+      at_step(0, [] { pc::machine().request_quit(1); });
+      try {
+        HELP();
+      } catch (const pc::Quit&) {
+      }
+    });
+    shots.clear();
+    shots.shrink_to_fit();
+  };
+  quit_in_help();  // whatever the first run keeps for good
+  pc::reset_machine(pc::machine().host);
+  const size_t before = mallinfo2().uordblks;
+  quit_in_help();
+  const size_t after = mallinfo2().uordblks;
+  EXPECT_LT(after - before, sizeof(bx::LIST)) << "the help lines leaked";
 }
 
 // bexta_main in-process with a file name; the returned status, or the quit

@@ -7,7 +7,7 @@ namespace {
 using SortSumTest = BextaTest;
 
 // From the first bar item: the second item's pull-down, its last entry.
-const Keys kExit = {ext(77), 13, kHomeKey, kDownKey, kDownKey, kDownKey, 13};
+const Keys kExit = {kRightKey, 13, kHomeKey, kDownKey, kDownKey, kDownKey, 13};
 
 TEST_F(SortSumTest, EachSortEntryOrdersTheWholeList) {
   struct Case {
@@ -30,7 +30,7 @@ TEST_F(SortSumTest, EachSortEntryOrdersTheWholeList) {
     Keys keys = {13, kHomeKey, kDownKey, kDownKey, kDownKey, 13, kHomeKey};
     for (int i = 0; i < c.entry; ++i) keys.push_back(kDownKey);
     keys.push_back(13);
-    drive({keys, kExit}, [&] { Procedure(path("none").c_str()); });
+    drive({keys, kExit, {'k'}}, [&] { Procedure(path("none").c_str()); });
     EXPECT_EQ(names(), c.order) << c.entry;
     int16_t scan = 1;
     for (bx::LIST* r = first(); r; r = r->next) EXPECT_EQ(r->scan, scan++) << c.entry;

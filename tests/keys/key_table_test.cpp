@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "base/tcvn3.h"
+#include "platform/hosts/headless/headless.h"
 #include "platform/hosts/sdl/sdl_keys.h"
 #include "platform/hosts/terminal/term_keys.h"
+#include "platform/hosts/web/page_keys.h"
+#include "platform/machine/machine.h"
 #include "platform/machine/scan_codes.h"
 
 namespace pc {
@@ -157,6 +161,31 @@ std::vector<PcKey> terminal_keys(Key k, Mod m) {
   return out;
 }
 
+// ---- Web page ----
+
+std::string dom_code(Key k) {
+  const int i = int(k);
+  if (k <= Key::Z) return std::string("Key") + char('A' + i);
+  if (k <= Key::D0) return std::string("Digit") + "1234567890"[i - int(Key::D1)];
+  if (k >= Key::F1) return "F" + std::to_string(i - int(Key::F1) + 1);
+  constexpr const char* kNames[] = {"Enter",   "Escape",    "Tab",       "Backspace",  "Space",
+                                    "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", "Home",
+                                    "End",     "PageUp",    "PageDown",  "Insert",     "Delete"};
+  return kNames[i - int(Key::Enter)];
+}
+
+// The page sends plain typing as text, the rest as the key's code.
+std::vector<PcKey> page_keys(Key k, Mod m) {
+  std::vector<PcKey> out;
+  if (types_text(k) && (m == Mod::None || m == Mod::Shift)) {
+    append_typed(std::string(1, typed_char(k, m)), out);
+    return out;
+  }
+  const PcKey got = page_key(dom_code(k), "", m == Mod::Shift, m == Mod::Ctrl, m == Mod::Alt);
+  if (!got.none()) out.push_back(got);
+  return out;
+}
+
 // ---- Headless ----
 
 std::vector<PcKey> script_keys(Key k, Mod m) {
@@ -175,6 +204,7 @@ TEST(KeyTable, EveryHostGivesTheTableBytes) {
       const std::string what = std::string(kModNames[int(m)]) + std::string(kKeyTable[i].name);
       EXPECT_EQ(script_keys(k, m), expected) << what << " in a script";
       EXPECT_EQ(terminal_keys(k, m), expected) << what << " in the terminal";
+      EXPECT_EQ(page_keys(k, m), expected) << what << " in a web page";
       const SdlKey s = sdl_key(k);
       constexpr uint16_t kSdlMods[] = {0, KMOD_LSHIFT, KMOD_LCTRL, KMOD_LALT};
       if (window_key(s.sc, kSdlMods[int(m)]) != WindowKey::None)
@@ -249,6 +279,93 @@ TEST(KeyTable, ScriptNames) {
     if (c.ok) {
       EXPECT_EQ(got, c.want) << c.name;
     }
+  }
+}
+
+// ---- Typed text ----
+
+struct Typed {
+  std::vector<PcKey> keys;
+  size_t missing = 0;
+  bool operator==(const Typed&) const = default;
+};
+
+void PrintTo(const Typed& t, std::ostream* os) {
+  *os << "missing " << t.missing << ", keys";
+  for (const PcKey& k : t.keys) *os << " {" << int(k.ascii) << ", " << int(k.scan) << "}";
+}
+
+Typed window_text(const std::string& utf8) {
+  KeyTranslator t;
+  Typed got;
+  got.keys = t.text(utf8, &got.missing);
+  return got;
+}
+
+// One read from the terminal, then the escape delay running out.
+Typed terminal_text(const std::string& utf8) {
+  KeyDecoder d;
+  Typed got;
+  d.feed(utf8, got.keys);
+  d.flush(got.keys);
+  got.missing = d.take_missing();
+  return got;
+}
+
+// What a script's type line puts into the machine; a script with a
+// character TCVN3 lacks is refused, which counts here as one missing.
+Typed script_text(const std::string& utf8) {
+  std::string error;
+  auto host = HeadlessHost::from_script("type " + utf8 + "\nwait 10\n", error);
+  Typed got;
+  if (!host) {
+    got.missing = 1;
+    return got;
+  }
+  reset_machine(host.get());
+  while (kbhit()) {
+    const uint8_t a = uint8_t(getch());
+    got.keys.push_back({a, a ? machine().keyboard.last_scan : uint8_t(getch())});
+  }
+  machine().host = nullptr;
+  return got;
+}
+
+PcKey letter(std::string_view vn) {
+  return {uint8_t(vn[0]), 0};
+}
+
+TEST(TypedText, ArrivesWholeInEveryHost) {
+  struct Case {
+    const char* what;
+    std::string utf8;
+    Typed want;
+  };
+  const PcKey N{'N', 49}, g{'g', 34}, u{'u', 22}, n{'n', 49}, e{'e', 18};
+  const Case cases[] = {
+      {"composed", "Nguyễn", {{N, g, u, {'y', 21}, letter("ễ"_vn), n}}},
+      {"decomposed marks join their letter",
+       "Nguye\u0302\u0303n",
+       {{N, g, u, {'y', 21}, letter("ễ"_vn), n}}},
+      {"dot below after the circumflex", "e\u0302\u0323", {{letter("ệ"_vn)}}},
+      {"a toned capital gives its small letter", "Ễ", {{letter("ễ"_vn)}}},
+      {"a decomposed toned capital too", "A\u0302\u0301", {{letter("ấ"_vn)}}},
+      {"capitals TCVN3 has stay capitals", "ĐƯ", {{letter("Đ"_vn), letter("Ư"_vn)}}},
+      {"a mark on a letter without that form", "q\u0301", {{{'q', 16}}, 1}},
+      {"no TCVN3 form", "e€✓", {{e}, 2}},
+      // Malformed UTF-8 is dropped a byte at a time.
+      {"an overlong slash", "e\xc0\xaf", {{e}, 2}},
+      {"a surrogate",
+       "\xed\xa0\x80"
+       "e",
+       {{e}, 3}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(window_text(c.utf8), c.want) << c.what << " in the window";
+    EXPECT_EQ(terminal_text(c.utf8), c.want) << c.what << " in the terminal";
+    // A script refuses a line with characters TCVN3 lacks.
+    const Typed refused{{}, 1};
+    EXPECT_EQ(script_text(c.utf8), c.want.missing ? refused : c.want) << c.what << " in a script";
   }
 }
 

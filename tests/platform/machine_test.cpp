@@ -141,6 +141,19 @@ TEST_F(MachineVideo, ModeSetClearsUnlessBit15) {
   EXPECT_NE(r.ax, 0x004F);
 }
 
+TEST_F(MachineVideo, AModeTheAdapterLacksChangesNothing) {
+  ASSERT_TRUE(pc::video_set_mode(m(), 0x101, true));
+  m().video.vram[5] = 9;
+  m().video.window_pos[0] = 3;
+  for (const uint16_t mode : {0x102, 0x107, 0x13, 0x1FF}) {
+    EXPECT_FALSE(pc::video_set_mode(m(), mode, true)) << mode;
+    EXPECT_EQ(m().video.mode, 0x101) << mode;
+    EXPECT_EQ(m().video.width, 640) << mode;
+    EXPECT_EQ(m().video.vram[5], 9) << mode;
+    EXPECT_EQ(m().video.window_pos[0], 3u) << mode;
+  }
+}
+
 TEST_F(MachineVideo, ControllerAndModeBlocks) {
   uint8_t info[256];
   pc::Regs r;

@@ -43,8 +43,11 @@ TEST(Script, TheLongestWaitReachesTheEndOfTheClock) {
 using ScriptInput = MachineTest;
 
 TEST_F(ScriptInput, KeysTypeAndBytesArriveInOrder) {
-  boot("key a Enter Up ShiftTab AltLBracket CtrlZ\ntype đê\nbyte 0 59\nwait 10\n");
-  const int want[] = {'a', 13, 0, 72, 0, 15, 0, 26, 26, 0xAE, 0xAA, 0, 59};
+  boot(
+      "key a Enter Up ShiftTab AltLBracket CtrlZ\nkey Ctrl+Up Alt+F4 Shift+F1 Ctrl+A\n"
+      "type đê\nbyte 0 59\nwait 10\n");
+  const int want[] = {'a', 13, 0,   72, 0,  15, 0,    26,   26, 0,
+                      141, 0,  107, 0,  84, 1,  0xAE, 0xAA, 0,  59};
   for (int w : want) EXPECT_EQ(pc::getch(), w);
 }
 

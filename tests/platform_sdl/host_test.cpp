@@ -100,6 +100,14 @@ class SdlHostTest : public ::testing::Test {
     e.motion.y = y;
     push(e);
   }
+  void button(Uint32 type, Uint8 which, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = which;
+    e.button.x = x;
+    e.button.y = y;
+    push(e);
+  }
   std::vector<int> bytes() {
     std::vector<int> out;
     for (const Keyboard::Byte& b : machine().keyboard.bytes) out.push_back(b.value);
@@ -125,6 +133,25 @@ TEST_F(SdlHostTest, KeysAndTextReachTheKeyboardBuffer) {
   EXPECT_EQ(bytes(), (std::vector<int>{0, 72, 0, 26, 'a', uint8_t("ă"_vn[0]), 13}));
 }
 
+TEST_F(SdlHostTest, TextTcvn3LacksIsDroppedWithANoteInTheTitle) {
+  const std::string name = SDL_GetWindowTitle(window_);
+  text("e\xcc\x82\xcc\x81");  // decomposed: one letter, nothing dropped
+  poll_later();
+  EXPECT_EQ(bytes(), std::vector<int>{uint8_t("ế"_vn[0])});
+  EXPECT_EQ(SDL_GetWindowTitle(window_), name);
+
+  text("x\xe2\x82\xac");  // x and the euro sign
+  poll_later();
+  EXPECT_EQ(bytes(), (std::vector<int>{uint8_t("ế"_vn[0]), 'x'}));
+  const std::string noted = SDL_GetWindowTitle(window_);
+  EXPECT_EQ(noted.rfind(name, 0), 0u) << noted;
+  EXPECT_NE(noted.find("TCVN3"), std::string::npos) << noted;
+
+  // A wait with nothing else to do wakes to put the name back.
+  host_->wait_until_us(host_->now_us() + 2'000'000);
+  EXPECT_EQ(SDL_GetWindowTitle(window_), name);
+}
+
 TEST_F(SdlHostTest, MouseLandsOnScreenPixels) {
   struct Case {
     uint16_t mode;
@@ -142,16 +169,25 @@ TEST_F(SdlHostTest, MouseLandsOnScreenPixels) {
     EXPECT_EQ(machine().mouse.x, c.want_x) << c.x << "," << c.y;
     EXPECT_EQ(machine().mouse.y, c.want_y) << c.x << "," << c.y;
   }
-  SDL_Event e{};
-  e.type = SDL_MOUSEBUTTONDOWN;
-  e.button.button = SDL_BUTTON_RIGHT;
-  e.button.x = 101;
-  e.button.y = 301;
-  push(e);
+  button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 101, 301);
   poll_later();
   EXPECT_EQ(machine().mouse.buttons, 2);
   EXPECT_EQ(machine().mouse.x, 50);
   EXPECT_EQ(machine().mouse.y, 110);
+}
+
+TEST_F(SdlHostTest, AClickInOneBatchOfEventsReachesTheProgram) {
+  button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 200, 100);
+  button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 200, 100);
+  poll_later();
+  Regs r;
+  r.ax = 3;
+  int86(0x33, r);
+  EXPECT_EQ(r.bx, 1);
+  EXPECT_EQ(r.cx, 100);
+  kbhit();
+  int86(0x33, r);
+  EXPECT_EQ(r.bx, 0);
 }
 
 TEST_F(SdlHostTest, WindowShowsTheScreenScaled) {
@@ -233,6 +269,7 @@ TEST_F(SdlHostTest, ScreenshotsNeverOverwrite) {
   EXPECT_EQ(content, "kept");
   EXPECT_TRUE(std::filesystem::exists(name + "-0002.png"));
   EXPECT_TRUE(std::filesystem::exists(name + "-0003.png"));
+  EXPECT_EQ(std::string(SDL_GetWindowTitle(window_)), name + " - Saved " + name + "-0003.png");
   EXPECT_TRUE(bytes().empty());
   std::filesystem::current_path(cwd);
 }

@@ -120,6 +120,15 @@ class ScreenWatchTest : public ::testing::Test {
     r.bx = mode;
     int86(0x10, r);
   }
+  // A VRAM write as programs make it: through window A moved to its bank.
+  static void poke(uint32_t offset, uint8_t value) {
+    Regs r;
+    r.ax = 0x4F05;
+    r.bx = 0;
+    r.dx = uint16_t(offset >> 16);
+    int86(0x10, r);
+    *MK_FP(0xA000, uint16_t(offset)) = value;
+  }
   support::ScopedMachine machine_;
 };
 
@@ -133,15 +142,16 @@ TEST_F(ScreenWatchTest, SeesEveryChangeOfWhatIsShownAndWhere) {
   const uint32_t last = 640 * 479 + 639;
   const Case cases[] = {
       {"nothing", 0x101, [](Machine&) {}, 0, -1},
-      {"first pixel", 0x101, [](Machine& m) { m.video.vram[0] = 5; }, 0, 0},
-      {"last pixel", 0x101, [&](Machine& m) { m.video.vram[last] = 5; }, 479, 479},
+      {"first pixel", 0x101, [](Machine&) { poke(0, 5); }, 0, 0},
+      {"last pixel", 0x101, [&](Machine&) { poke(last, 5); }, 479, 479},
       {"two rows", 0x101,
-       [](Machine& m) {
-         m.video.vram[640 * 100 + 3] = 1;
-         m.video.vram[640 * 200] = 1;
+       [](Machine&) {
+         poke(640 * 100 + 3, 1);
+         poke(640 * 200, 1);
        },
        100, 200},
-      {"below the screen", 0x101, [&](Machine& m) { m.video.vram[last + 1] = 5; }, 0, -1},
+      {"below the screen", 0x101, [&](Machine&) { poke(last + 1, 5); }, 0, -1},
+      {"a bank never handed out", 0x101, [&](Machine& m) { m.video.vram[last] = 5; }, 0, -1},
       {"a DAC entry shown on row 300", 0x101, [](Machine& m) { m.dac.rgb[3 * 200 + 2] ^= 1; }, 300,
        300},
       {"a DAC entry shown nowhere", 0x101, [](Machine& m) { m.dac.rgb[3 * 201] ^= 1; }, 0, -1},
@@ -186,10 +196,10 @@ TEST_F(ScreenWatchTest, AreasAreRunsOfChangedRowsAsWideAsTheirChanges) {
   w.changed(m);
   ASSERT_EQ(w.areas().size(), 1u);
   EXPECT_EQ(w.areas()[0], (ViewRect{0, 0, 640, 480}));
-  m.video.vram[640 * 10 + 5] = 1;
-  m.video.vram[640 * 11 + 50] = 1;
-  m.video.vram[640 * 11 + 20] = 1;
-  m.video.vram[640 * 400 + 639] = 1;
+  poke(640 * 10 + 5, 1);
+  poke(640 * 11 + 50, 1);
+  poke(640 * 11 + 20, 1);
+  poke(640 * 400 + 639, 1);
   m.dac.rgb[3 * 200] ^= 1;
   ASSERT_TRUE(w.changed(m));
   EXPECT_EQ(w.areas(), (std::vector<ViewRect>{{5, 10, 46, 2}, {9, 300, 592, 1}, {639, 400, 1, 1}}));

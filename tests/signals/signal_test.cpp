@@ -66,7 +66,7 @@ class Signals : public ::testing::TestWithParam<Case> {
     }
   }
 
-  pid_t start(const std::string& host) {
+  pid_t start(const std::string& host, bool hang = false) {
     if (host == "terminal") {
       winsize ws{25, 80, 0, 0};
       if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) return -1;
@@ -76,6 +76,7 @@ class Signals : public ::testing::TestWithParam<Case> {
     std::vector<std::string> args = {PROBE_BIN, "--host=" + host};
     if (host == "headless") args.push_back("--script=" + (dir_ / "script").string());
     args.push_back(marker);
+    if (hang) args.push_back("hang");
     const pid_t pid = fork();
     if (pid != 0) return pid;
     setenv("TMPDIR", tmpdir.c_str(), 1);
@@ -96,6 +97,40 @@ class Signals : public ::testing::TestWithParam<Case> {
     _exit(127);
   }
 
+  // Keeps reading the terminal until `done` holds or ten seconds are over.
+  template <class F>
+  bool until(F done) {
+    const auto give_up = std::chrono::steady_clock::now() + 10s;
+    while (!done() && std::chrono::steady_clock::now() < give_up) {
+      drain();
+      std::this_thread::sleep_for(2ms);
+    }
+    drain();
+    return done();
+  }
+  // The status of `pid` once it has ended; it is killed after ten seconds.
+  int ended(pid_t pid) {
+    int status = 0;
+    bool reaped = false;
+    if (!until([&] { return reaped = reaped || waitpid(pid, &status, WNOHANG) == pid; })) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      ADD_FAILURE() << "still running";
+    }
+    return status;
+  }
+  void expect_terminal_back() {
+    if (slave_ < 0) return;
+    termios after{};
+    ASSERT_EQ(tcgetattr(slave_, &after), 0);
+    EXPECT_EQ(after.c_lflag, before_.c_lflag);
+    EXPECT_EQ(after.c_iflag, before_.c_iflag);
+    EXPECT_EQ(after.c_oflag, before_.c_oflag);
+    const size_t left = out_.rfind("\x1b[?1049l");
+    EXPECT_NE(left, std::string::npos) << "the alternate screen was not left";
+    EXPECT_GT(left, out_.rfind("\x1b[?1049h"));
+  }
+
   support::TempFolder folder_;
   const fs::path& dir_ = folder_.path();
   int master_ = -1, slave_ = -1;
@@ -107,37 +142,28 @@ TEST_P(Signals, EndTheProgramThroughItsCleanUp) {
   const Case c = GetParam();
   const pid_t pid = start(c.host);
   ASSERT_GT(pid, 0);
-  const auto give_up = std::chrono::steady_clock::now() + 10s;
-  while (!dialog_open() && std::chrono::steady_clock::now() < give_up) {
-    drain();
-    std::this_thread::sleep_for(2ms);
-  }
-  ASSERT_TRUE(dialog_open());
+  ASSERT_TRUE(until([&] { return dialog_open(); }));
   ASSERT_EQ(kill(pid, c.sig), 0);
-  int status = 0;
-  pid_t done = 0;
-  while ((done = waitpid(pid, &status, WNOHANG)) == 0 &&
-         std::chrono::steady_clock::now() < give_up) {
-    drain();
-    std::this_thread::sleep_for(2ms);
-  }
-  if (done == 0) kill(pid, SIGKILL), waitpid(pid, &status, 0);
-  ASSERT_EQ(done, pid) << "still running";
-  drain();
+  const int status = ended(pid);
   ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 128 + c.sig);
   EXPECT_TRUE(fs::exists(dir_ / "unwound")) << "the stack was not unwound";
   EXPECT_TRUE(tmp_empty()) << "the temporary folder is still there";
-  if (slave_ >= 0) {
-    termios after{};
-    ASSERT_EQ(tcgetattr(slave_, &after), 0);
-    EXPECT_EQ(after.c_lflag, before_.c_lflag);
-    EXPECT_EQ(after.c_iflag, before_.c_iflag);
-    EXPECT_EQ(after.c_oflag, before_.c_oflag);
-    const size_t left = out_.rfind("\x1b[?1049l");
-    EXPECT_NE(left, std::string::npos) << "the alternate screen was not left";
-    EXPECT_GT(left, out_.rfind("\x1b[?1049h"));
-  }
+  expect_terminal_back();
+}
+
+TEST_P(Signals, ASecondOneStopsACleanUpThatHangs) {
+  const Case c = GetParam();
+  const pid_t pid = start(c.host, true);
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(until([&] { return dialog_open(); }));
+  ASSERT_EQ(kill(pid, c.sig), 0);
+  ASSERT_TRUE(until([&] { return fs::exists(dir_ / "unwound"); }));
+  ASSERT_EQ(kill(pid, c.sig), 0);
+  const int status = ended(pid);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), c.sig);
+  expect_terminal_back();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryHost, Signals,

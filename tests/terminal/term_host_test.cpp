@@ -230,6 +230,20 @@ TEST_F(HostTest, KeysArriveAsPcKeyBytes) {
   EXPECT_EQ(key_bytes(), std::vector<uint8_t>{27});
 }
 
+TEST_F(HostTest, TextTcvn3LacksRingsTheBell) {
+  pty.take();
+  pty.type("e\xcc\x82\xcc\x81");  // e with two combining marks: one letter
+  ASSERT_TRUE(poll_until([] { return key_bytes().size() == 1; }));
+  EXPECT_EQ(key_bytes(), std::vector<uint8_t>{0xD5});
+  EXPECT_EQ(pty.take().find('\a'), std::string::npos);
+
+  pc::machine().keyboard.bytes.clear();
+  pty.type("\xe2\x82\xacx");  // the euro sign, then x
+  ASSERT_TRUE(poll_until([] { return key_bytes().size() == 1; }));
+  EXPECT_EQ(key_bytes(), std::vector<uint8_t>{'x'});
+  EXPECT_NE(pty.take().find('\a'), std::string::npos);
+}
+
 TEST_F(HostTest, CtrlCAndSigintEndTheProgramCleanly) {
   for (const bool by_signal : {false, true}) {
     SCOPED_TRACE(by_signal ? "SIGINT" : "Ctrl+C byte");

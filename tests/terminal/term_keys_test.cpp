@@ -102,6 +102,16 @@ const KeyCase kKeyCases[] = {
     {"shift F1", "\x1b[1;2P", {X(84)}},
     {"ctrl F5", "\x1b[15;5~", {X(98)}},
     {"alt F10", "\x1b[21;3~", {X(113)}},
+    // Terminals that report every modifier: CSI c ; m u, and xterm's
+    // modifyOtherKeys CSI 27 ; m ; c ~.
+    {"ctrl enter CSI u", "\x1b[13;5u", {{10, 28}}},
+    {"ctrl tab modifyOtherKeys", "\x1b[27;5;9~", {X(148)}},
+    {"alt escape CSI u", "\x1b[27;3u", {X(1)}},
+    {"ctrl shift a CSI u", "\x1b[97;6u", {{1, 30}}},
+    {"shifted symbol modifyOtherKeys", "\x1b[27;2;33~", {{'!', 2}}},
+    {"alt symbol CSI u", "\x1b[91;3u", {X(26)}},
+    {"ctrl 1 gives nothing", "\x1b[49;5u", {}},
+    {"sub-parameters are not ours", "\x1b[97:65;2u", {}},
     // Plain and control bytes.
     {"letters", "aZ", {{'a', 30}, {'Z', 44}}},
     {"enter", "\r", {{13, 28}}},

@@ -8,8 +8,6 @@
 #include <limits>
 #include <sstream>
 
-#include "base/tcvn3.h"
-#include "base/utf8.h"
 #include "platform/hosts/factories.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/render.h"
@@ -75,12 +73,11 @@ std::string key_cmd(ScriptLine& l) {
 }
 
 std::string type_cmd(ScriptLine& l) {
-  const std::string text = l.rest.empty() ? "" : l.rest.substr(1);
-  for (size_t i = 0; i < text.size();) {
-    const int b = tcvn3_from_unicode(text::next_utf8(text, i));
-    if (b < 0) return "character outside TCVN3 in type";
-    l.add(Action::Key, b, b < 128 ? scan_code_of(uint8_t(b)) : 0);
-  }
+  std::vector<PcKey> typed;
+  size_t missing = 0;
+  append_typed(l.rest.empty() ? "" : l.rest.substr(1), typed, &missing);
+  if (missing) return "character outside TCVN3 in type";
+  for (const PcKey& k : typed) l.add(Action::Key, k.ascii, k.scan);
   return "";
 }
 
@@ -154,6 +151,7 @@ constexpr CommandRow kCommands[] = {
     {"dump", file_cmd<Action::Dump>},
     {"text", file_cmd<Action::Text>},
     {"palette", file_cmd<Action::Palette>},
+    {"frame", file_cmd<Action::FrameDump>},
     {"quit", quit_cmd},
 };
 
@@ -251,6 +249,19 @@ void HeadlessHost::run(const Action& a) {
     case Action::Palette:
       ok = write_bytes(a.file, m.dac.rgb.data(), m.dac.rgb.size());
       break;
+    case Action::FrameDump: {
+      Frame f;
+      if (frame_source_)
+        ok = frame_source_(f);
+      else
+        render_frame(m, f);
+      std::vector<uint8_t> rgb;
+      rgb.reserve(f.pixels.size() * 3);
+      for (const uint32_t p : f.pixels)
+        rgb.insert(rgb.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
+      ok = ok && write_bytes(a.file, rgb.data(), rgb.size());
+      break;
+    }
     case Action::Quit:
       m.request_quit(0);
       break;

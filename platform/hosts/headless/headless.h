@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/hosts/host.h"
+#include "platform/machine/render.h"
 
 namespace pc {
 
@@ -32,11 +34,14 @@ class HeadlessHost : public Host {
   static constexpr size_t kSpeakerLogMax = 1 << 16;
   const std::vector<std::pair<uint64_t, unsigned>>& speaker_log() const { return speaker_log_; }
   void set_state_file(std::string path) { state_file_ = std::move(path); }
+  // Where `frame` takes the presented screen from; by default the machine's
+  // own rendering.
+  void set_frame_source(std::function<bool(Frame&)> f) { frame_source_ = std::move(f); }
   // Time of the script's end; past it the program is stopped with 124.
   uint64_t end_us() const { return end_ns_ / 1000; }
 
   struct Action {
-    enum Kind { Key, Extended, Move, Down, Up, Shot, Dump, Text, Palette, Quit } kind;
+    enum Kind { Key, Extended, Move, Down, Up, Shot, Dump, Text, Palette, FrameDump, Quit } kind;
     uint64_t at_ns;
     int a = 0, b = 0;
     std::string file;
@@ -52,6 +57,7 @@ class HeadlessHost : public Host {
   size_t next_ = 0;
   std::vector<std::pair<uint64_t, unsigned>> speaker_log_;
   std::string state_file_;
+  std::function<bool(Frame&)> frame_source_;
 };
 
 }  // namespace pc

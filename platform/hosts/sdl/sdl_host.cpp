@@ -27,7 +27,7 @@ namespace {
 
 constexpr int kBaseWidth = 640, kBaseHeight = 480;
 constexpr uint64_t kPumpUs = 8000;            // window events at most this often
-constexpr uint64_t kTitleNoteUs = 3'000'000;  // a note in the title stays this long
+constexpr uint64_t kTitleNoteUs = 1'500'000;  // a note in the title stays this long
 constexpr int kAudioRate = 48000;
 constexpr int16_t kVolume = 1800;  // of 32767
 
@@ -90,7 +90,7 @@ class SdlHost final : public Host {
   void fit_window();
   void screenshot();
   void cue_missing();
-  void title_note(const std::string& note);
+  void title_note(const std::string& note, uint64_t us = kTitleNoteUs);
   void end_title_note(uint64_t now);
   void toggle_fullscreen();
   void open_audio();
@@ -117,6 +117,7 @@ class SdlHost final : public Host {
   bool force_present_ = false;
   int shot_number_ = 0;
   uint64_t title_note_until_us_ = 0;  // 0: the title is the program's name
+  SDL_Rect windowed_{};               // where the window was before full screen
 
   SDL_AudioDeviceID audio_ = 0;
   uint64_t tone_stopped_us_ = 0;
@@ -260,20 +261,26 @@ void SdlHost::wait(uint64_t t) {
     if (until > now) {
       const uint64_t left = until - now;
       SDL_Event e;
-      bool got;
-      if (left >= 1000) {
+      bool got = false;
+      // Pumped lately: sleep without touching the window system, so input
+      // may wait up to kPumpUs.
+      const bool lately = pumped_ && now - last_pump_us_ < kPumpUs;
+      if (lately) {
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::min(left, last_pump_us_ + kPumpUs - now)));
+      } else if (left >= 1000) {
         got = SDL_WaitEventTimeout(&e, int(std::min<uint64_t>(left / 1000, 1'000'000)));
       } else {
         std::this_thread::sleep_for(std::chrono::microseconds(left));
         got = SDL_PollEvent(&e);
       }
-      if (got) {
-        bool input = handle(e);
-        input |= drain_events();
+      bool input = false;
+      if (got) input = handle(e) | drain_events();
+      if (!lately) {
         last_pump_us_ = now_us();
         pumped_ = true;
-        if (input) return;
       }
+      if (input) return;
     }
     present_if_due(now_us());
     end_title_note(now_us());
@@ -448,8 +455,12 @@ void SdlHost::screenshot() {
     std::snprintf(file, sizeof file, "-%04d.png", ++shot_number_);
     const std::string path = name_ + file;
     if (std::filesystem::exists(path, ec)) continue;
-    if (!write_png(path, f))
+    if (write_png(path, f)) {
+      title_note("Saved " + path, 3'000'000);
+    } else {
       std::fprintf(stderr, "%s: cannot write %s\n", name_.c_str(), path.c_str());
+      title_note("Cannot write " + path, 3'000'000);
+    }
     return;
   }
 }
@@ -460,9 +471,9 @@ void SdlHost::cue_missing() {
   title_note("a typed character has no TCVN3 form and was dropped");
 }
 
-void SdlHost::title_note(const std::string& note) {
+void SdlHost::title_note(const std::string& note, uint64_t us) {
   SDL_SetWindowTitle(window_, (name_ + " - " + note).c_str());
-  title_note_until_us_ = std::max<uint64_t>(now_us() + kTitleNoteUs, 1);
+  title_note_until_us_ = std::max<uint64_t>(now_us() + us, 1);
 }
 
 void SdlHost::end_title_note(uint64_t now) {
@@ -473,7 +484,16 @@ void SdlHost::end_title_note(uint64_t now) {
 
 void SdlHost::toggle_fullscreen() {
   const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+  if (!full) {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+  }
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // Without a window manager nothing gives the window its size back.
+  if (full && windowed_.w > 0) {
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  }
   force_present_ = true;
 }
 

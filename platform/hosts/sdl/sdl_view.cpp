@@ -144,8 +144,8 @@ void ScreenWatch::mark(int y, int x0, int x1) {
   s[1] = std::max(s[1], x1);
 }
 
-bool ScreenWatch::changed(const Machine& m) {
-  const Video& v = m.video;
+bool ScreenWatch::changed(Machine& m) {
+  Video& v = m.video;
   bool all = !valid_;  // everything shown may differ
   valid_ = true;
   auto keep = [&all](auto& mine, const auto& now) {
@@ -184,6 +184,8 @@ bool ScreenWatch::changed(const Machine& m) {
       shown_.assign(n, 0);
       all = true;
     }
+    const uint32_t touched = all ? ~0u : v.touched_banks;
+    v.touched_banks = 1u << (v.window_pos[0] % (Video::kVramBytes / Video::kWindowBytes));
     // Row by row as render_frame reads them: past the end of VRAM is 0.
     uint8_t* dst = shown_.data();
     uint32_t row = offset_;
@@ -191,7 +193,9 @@ bool ScreenWatch::changed(const Machine& m) {
       const uint32_t have =
           row < Video::kVramBytes ? std::min<uint32_t>(width_, Video::kVramBytes - row) : 0;
       const uint8_t* now = v.vram.data() + row;
-      if (have && std::memcmp(dst, now, have) != 0) {
+      const bool written =
+          have && (touched >> (row >> 16) & 1 || touched >> ((row + have - 1) >> 16) & 1);
+      if (written && std::memcmp(dst, now, have) != 0) {
         const int x0 = first_difference(dst, now, int(have));
         const int x1 = last_difference(dst, now, int(have));
         std::memcpy(dst + x0, now + x0, size_t(x1 - x0 + 1));

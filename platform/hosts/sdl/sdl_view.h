@@ -46,8 +46,10 @@ void draw_indexed(const uint8_t* indices, int w, const std::array<uint32_t, 256>
 class ScreenWatch {
  public:
   // True the first time and whenever the screen would look different from
-  // the previous call's.
-  bool changed(const Machine& m);
+  // the previous call's. VRAM is compared only in the banks the machine
+  // handed out since (Video::touched_banks), which starts again from the
+  // bank still in window A.
+  bool changed(Machine& m);
   // The rows of render_frame's picture that changed at that call.
   int first_row() const { return first_row_; }
   int last_row() const { return last_row_; }

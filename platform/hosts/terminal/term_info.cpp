@@ -11,15 +11,32 @@ namespace {
 
 struct KeyCap {
   const char* name;
-  PcKey key;
+  Key key;
+  Mod mod = Mod::None;
 };
-constexpr KeyCap kKeyCaps[] = {
-    {"kcuu1", {0, 72}}, {"kcud1", {0, 80}}, {"kcub1", {0, 75}}, {"kcuf1", {0, 77}},
-    {"khome", {0, 71}}, {"kend", {0, 79}},  {"kpp", {0, 73}},   {"knp", {0, 81}},
-    {"kich1", {0, 82}}, {"kdch1", {0, 83}}, {"kcbt", {0, 15}},  {"kf1", {0, 59}},
-    {"kf2", {0, 60}},   {"kf3", {0, 61}},   {"kf4", {0, 62}},   {"kf5", {0, 63}},
-    {"kf6", {0, 64}},   {"kf7", {0, 65}},   {"kf8", {0, 66}},   {"kf9", {0, 67}},
-    {"kf10", {0, 68}},  {"kf11", {0, 133}}, {"kf12", {0, 134}}};
+constexpr KeyCap kKeyCaps[] = {{"kcuu1", Key::Up},
+                               {"kcud1", Key::Down},
+                               {"kcub1", Key::Left},
+                               {"kcuf1", Key::Right},
+                               {"khome", Key::Home},
+                               {"kend", Key::End},
+                               {"kpp", Key::PgUp},
+                               {"knp", Key::PgDn},
+                               {"kich1", Key::Ins},
+                               {"kdch1", Key::Del},
+                               {"kcbt", Key::Tab, Mod::Shift},
+                               {"kf1", Key::F1},
+                               {"kf2", Key::F2},
+                               {"kf3", Key::F3},
+                               {"kf4", Key::F4},
+                               {"kf5", Key::F5},
+                               {"kf6", Key::F6},
+                               {"kf7", Key::F7},
+                               {"kf8", Key::F8},
+                               {"kf9", Key::F9},
+                               {"kf10", Key::F10},
+                               {"kf11", Key::F11},
+                               {"kf12", Key::F12}};
 
 bool string_cap(const char* name, std::string& out) {
   const char* s = tigetstr(name);
@@ -58,7 +75,7 @@ bool load_terminfo(const char* term, TermInfo& info) {
   string_cap("cnorm", info.show_cursor);
   for (const KeyCap& k : kKeyCaps) {
     std::string seq;
-    if (string_cap(k.name, seq) && !seq.empty()) info.keys.emplace_back(seq, k.key);
+    if (string_cap(k.name, seq) && !seq.empty()) info.keys.emplace_back(seq, pc_key(k.key, k.mod));
   }
   del_curterm(cur_term);
   return true;

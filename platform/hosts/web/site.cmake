@@ -1,0 +1,19 @@
+# The static site: an index, one page per program, the shell and the programs.
+set(SITE_DIR ${CMAKE_BINARY_DIR}/site CACHE PATH "where the web build puts its site")
+set(shell ${CMAKE_CURRENT_LIST_DIR}/shell)
+set(site_files)
+foreach(program veko bexta pixen)
+  set(PROGRAM ${program})
+  set(ARGUMENTS "")
+  configure_file(${shell}/program.html.in ${SITE_DIR}/${program}.html @ONLY)
+  set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SITE_DIR})
+  target_link_options(${program} PRIVATE -sEXPORT_NAME=createProgram)
+endforeach()
+foreach(f index.html pc.js pc.css)
+  configure_file(${shell}/${f} ${SITE_DIR}/${f} COPYONLY)
+endforeach()
+# veko's splash picture, from the same generator, served beside the page.
+add_custom_command(OUTPUT ${SITE_DIR}/veko-splash.img
+  COMMAND ${HOST_TOOLS}/splashgen ${SITE_DIR}/veko-splash.img
+  DEPENDS ${HOST_TOOLS}/splashgen)
+add_custom_target(site ALL DEPENDS ${SITE_DIR}/veko-splash.img veko bexta pixen)

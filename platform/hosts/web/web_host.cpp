@@ -1,0 +1,236 @@
+// Web host: the program runs in a page. Machine time is virtual and paced to
+// the page's clock; every wait sleeps through Asyncify, so a blocking getch
+// or delay hands the page back to the browser until it is due.
+#include "platform/hosts/web/web_host.h"
+
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <deque>
+#include <fstream>
+#include <sstream>
+
+#include "platform/hosts/factories.h"
+#include "platform/hosts/headless/headless.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/render.h"
+
+namespace pc {
+
+namespace {
+
+// clang-format off
+EM_JS(void, page_present, (const uint8_t* rgba, int w, int h), {
+  Module.pcPresent(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h);
+});
+EM_JS(void, page_speaker, (int hz), { Module.pcSpeaker(hz); });
+EM_JS(void, page_finished, (int status), { Module.pcFinished(status); });
+EM_JS(void, page_read_canvas, (uint8_t* rgba, int w, int h), {
+  HEAPU8.set(Module.pcReadCanvas(w, h), rgba);
+});
+// clang-format on
+
+// 60 presents a second at the most.
+constexpr uint64_t kPresentNs = 16'666'667;
+// Machine time that may fall behind the page before it is let go.
+constexpr uint64_t kMaxLagNs = 100'000'000;
+// The page gets a turn at least this often, in page time.
+constexpr double kYieldMs = 16;
+
+struct Event {
+  enum Kind { Key, Move, Button } kind;
+  int a = 0, b = 0;
+  PcKey key = {};
+};
+
+std::deque<Event>& events() {
+  static std::deque<Event> q;
+  return q;
+}
+
+}  // namespace
+
+void frame_rgba(const Frame& f, std::vector<uint8_t>& out) {
+  out.resize(f.pixels.size() * 4);
+  for (size_t i = 0; i < f.pixels.size(); ++i) {
+    const uint32_t p = f.pixels[i];
+    out[i * 4] = uint8_t(p >> 16);
+    out[i * 4 + 1] = uint8_t(p >> 8);
+    out[i * 4 + 2] = uint8_t(p);
+    out[i * 4 + 3] = 255;
+  }
+}
+
+void web_queue_key(PcKey k) {
+  events().push_back({Event::Key, 0, 0, k});
+}
+
+WebHost::WebHost(std::unique_ptr<HeadlessHost> script) : script_(std::move(script)) {
+  if (script_) script_->set_frame_source([this](Frame& f) { return read_canvas(f); });
+  start_ms_ = emscripten_get_now();
+  last_yield_ms_ = start_ms_;
+}
+
+WebHost::~WebHost() = default;
+
+uint64_t WebHost::now_us() {
+  return script_ ? script_->now_us() : now_ns_ / 1000;
+}
+
+void WebHost::wait_until_us(uint64_t t) {
+  if (script_) {
+    script_->wait_until_us(t);
+    yield_now_and_then();
+    return;
+  }
+  // Sleep in steps, so that input cuts a wait short.
+  const uint64_t target = t * 1000;
+  for (;;) {
+    const uint64_t page = page_ns();
+    if (page >= target || !events().empty()) {
+      now_ns_ = std::max(now_ns_, std::min(target, page));
+      return;
+    }
+    emscripten_sleep(unsigned(std::min<uint64_t>((target - page) / 1'000'000, 8)) + 1);
+    last_yield_ms_ = emscripten_get_now();
+    advance_to_page();
+  }
+}
+
+void WebHost::charge_ns(uint64_t ns) {
+  if (script_) {
+    script_->charge_ns(ns);
+    return;
+  }
+  now_ns_ += ns;
+  pace();
+}
+
+void WebHost::idle(uint32_t streak) {
+  if (script_) {
+    script_->idle(streak);
+    return;
+  }
+  now_ns_ += HeadlessHost::kIdleStepNs;
+  pace();
+}
+
+void WebHost::poll() {
+  Machine& m = machine();
+  if (script_) {
+    script_->poll();
+  } else {
+    while (!events().empty()) {
+      const Event e = events().front();
+      events().pop_front();
+      switch (e.kind) {
+        case Event::Key:
+          m.press(e.key);
+          break;
+        case Event::Move:
+          m.mouse_move(int16_t(e.a), int16_t(e.b));
+          break;
+        case Event::Button:
+          m.mouse_button(e.a, e.b != 0);
+          break;
+      }
+    }
+  }
+  if (now_us() * 1000 >= next_present_ns_) {
+    next_present_ns_ = now_us() * 1000 + kPresentNs;
+    present();
+  }
+}
+
+void WebHost::speaker(unsigned hz) {
+  if (script_) script_->speaker(hz);
+  page_speaker(int(hz));
+}
+
+void WebHost::finish(int status) {
+  present();
+  if (script_) script_->finish(status);
+  page_finished(status);
+}
+
+void WebHost::present() {
+  render_frame(machine(), frame_);
+  if (frame_.pixels == shown_.pixels && frame_.width == shown_.width) return;
+  frame_rgba(frame_, rgba_);
+  page_present(rgba_.data(), frame_.width, frame_.height);
+  std::swap(frame_, shown_);
+}
+
+bool WebHost::read_canvas(Frame& out) {
+  present();
+  if (shown_.width <= 0) return false;
+  std::vector<uint8_t> rgba(size_t(shown_.width) * shown_.height * 4);
+  page_read_canvas(rgba.data(), shown_.width, shown_.height);
+  out.width = shown_.width;
+  out.height = shown_.height;
+  out.pixels.resize(rgba.size() / 4);
+  for (size_t i = 0; i < out.pixels.size(); ++i)
+    out.pixels[i] = uint32_t(rgba[i * 4]) << 16 | uint32_t(rgba[i * 4 + 1]) << 8 | rgba[i * 4 + 2];
+  return true;
+}
+
+uint64_t WebHost::page_ns() const {
+  const double ms = emscripten_get_now() - start_ms_;
+  return ms > 0 ? uint64_t(ms * 1e6) : 0;
+}
+
+// Machine time that fell far behind the page (a stalled tab) is let go.
+void WebHost::advance_to_page() {
+  const uint64_t page = page_ns();
+  if (page > now_ns_ + kMaxLagNs) start_ms_ += double(page - now_ns_ - kMaxLagNs) / 1e6;
+}
+
+// Sleeps while machine time is ahead of the page, and gives the page a turn
+// at least every kYieldMs.
+void WebHost::pace() {
+  const double now = emscripten_get_now();
+  const double ahead = start_ms_ + double(now_ns_) / 1e6 - now;
+  if (ahead >= 1 || now - last_yield_ms_ >= kYieldMs) {
+    emscripten_sleep(ahead >= 1 ? unsigned(ahead) : 0);
+    last_yield_ms_ = emscripten_get_now();
+    advance_to_page();
+  }
+}
+
+// A scripted run is not paced; it only lets the page draw now and then.
+void WebHost::yield_now_and_then() {
+  const double now = emscripten_get_now();
+  if (now - last_yield_ms_ < 50) return;
+  emscripten_sleep(0);
+  last_yield_ms_ = emscripten_get_now();
+}
+
+WebHost* web_host() {
+  return dynamic_cast<WebHost*>(machine().host);
+}
+
+std::unique_ptr<Host> make_web_host(const HostOptions& o, std::string& error) {
+  // The page's file system starts with a umask of 0777, so new files could
+  // not be read back; give it the usual one.
+  ::umask(022);
+  if (o.script.empty()) return std::make_unique<WebHost>(nullptr);
+  std::unique_ptr<Host> headless = make_headless_host(o, error);
+  if (!headless) return nullptr;
+  return std::make_unique<WebHost>(
+      std::unique_ptr<HeadlessHost>(static_cast<HeadlessHost*>(headless.release())));
+}
+
+}  // namespace pc
+
+// Input from the page's event handlers, which run while the program sleeps.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void web_mouse(int x, int y) {
+  pc::events().push_back({pc::Event::Move, x, y});
+}
+
+EMSCRIPTEN_KEEPALIVE void web_button(int button, int down) {
+  pc::events().push_back({pc::Event::Button, button, down});
+}
+}

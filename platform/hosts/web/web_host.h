@@ -1,0 +1,58 @@
+// Web host: a canvas, the page's keys, pointer and Web Audio.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/hosts/host.h"
+#include "platform/machine/render.h"
+#include "platform/machine/scan_codes.h"
+
+namespace pc {
+
+class HeadlessHost;
+
+class WebHost final : public Host {
+ public:
+  // With a script, time and input come from it and nothing is paced.
+  explicit WebHost(std::unique_ptr<HeadlessHost> script);
+  ~WebHost() override;
+
+  uint64_t now_us() override;
+  void wait_until_us(uint64_t t) override;
+  void charge_ns(uint64_t ns) override;
+  void idle(uint32_t streak) override;
+  void poll() override;
+  void speaker(unsigned hz) override;
+  void finish(int status) override;
+
+  // Presents the frame, then reads the canvas back.
+  bool read_canvas(Frame& out);
+
+ private:
+  void present();
+  uint64_t page_ns() const;
+  void advance_to_page();
+  void pace();
+  void yield_now_and_then();
+
+  std::unique_ptr<HeadlessHost> script_;
+  uint64_t now_ns_ = 0;
+  uint64_t next_present_ns_ = 0;
+  double start_ms_ = 0;       // page time of machine time 0
+  double last_yield_ms_ = 0;  // page time of the page's last turn
+  Frame frame_, shown_;
+  std::vector<uint8_t> rgba_;
+};
+
+// The running web host, or null.
+WebHost* web_host();
+
+// The frame as canvas bytes: R, G, B and an opaque alpha.
+void frame_rgba(const Frame& f, std::vector<uint8_t>& out);
+
+// A key for the program, from the page's handlers.
+void web_queue_key(PcKey k);
+
+}  // namespace pc
