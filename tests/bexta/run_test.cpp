@@ -400,7 +400,8 @@ TEST_F(RunTest, TelexOffStartsWithoutComposition) {
 
   EXPECT_EQ(run(Script{}, {"--telex=maybe"}), 2);
   EXPECT_NE(program_.errors().find("--telex takes on or off"), std::string::npos);
-  EXPECT_EQ(std::system("'" BEXTA_BIN "' --help | grep -q 'Ctrl+Z'"), 0);
+  EXPECT_EQ(program_.run_command({"--help"}), 0);
+  EXPECT_NE(program_.printed().find("Ctrl+Z"), std::string::npos);
 }
 
 TEST_F(RunTest, LongFileNameIsRefusedAtStart) {

@@ -12,6 +12,7 @@
 #include "platform/hosts/web/page_keys.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/scan_codes.h"
+#include "tests/support/machine.h"
 
 namespace pc {
 
@@ -315,19 +316,16 @@ Typed terminal_text(const std::string& utf8) {
 // What a script's type line puts into the machine; a script with a
 // character TCVN3 lacks is refused, which counts here as one missing.
 Typed script_text(const std::string& utf8) {
-  std::string error;
-  auto host = HeadlessHost::from_script("type " + utf8 + "\nwait 10\n", error);
+  support::ScopedMachine m;
   Typed got;
-  if (!host) {
+  if (!m.try_start("type " + utf8 + "\nwait 10\n")) {
     got.missing = 1;
     return got;
   }
-  reset_machine(host.get());
   while (kbhit()) {
     const uint8_t a = uint8_t(getch());
     got.keys.push_back({a, a ? machine().keyboard.last_scan : uint8_t(getch())});
   }
-  machine().host = nullptr;
   return got;
 }
 

@@ -4,11 +4,11 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/pc.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -35,11 +35,6 @@ std::string elf_file(const char* name, const std::string& section, const std::st
          std::string(reinterpret_cast<const char*>(sh), sizeof sh) + tail;
 }
 
-std::string read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(TailData, TheFileItselfUnlessItsTailWasCutOffAndTheSectionKeepsIt) {
   const std::string data = "picture!";
   struct Case {
@@ -54,19 +49,19 @@ TEST(TailData, TheFileItselfUnlessItsTailWasCutOffAndTheSectionKeepsIt) {
       {"no such section", elf_file(".splosh", data, ""), false},
       {"no ELF", data, false},
   };
-  const fs::path file = fs::temp_directory_path() / "tail_data_test.bin";
+  const support::TempFolder dir;
+  const fs::path file = dir.file("tail_data_test.bin");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::ofstream(file, std::ios::binary) << c.file;
+    support::write_file(file, c.file);
     const std::string got = pc::tail_data_file(file.string(), ".splash", data.size());
     if (c.copied) {
       EXPECT_NE(got, file.string());
-      EXPECT_EQ(read(got), data);
+      EXPECT_EQ(support::read_file(got), data);
     } else {
       EXPECT_EQ(got, file.string());
     }
   }
-  fs::remove(file);
   EXPECT_EQ(pc::tail_data_file((file.string() + ".missing"), ".splash", data.size()),
             file.string() + ".missing");
 }

@@ -26,13 +26,16 @@ class ScopedMachine {
 
   // A machine as at power-on, driven by the script; a script that does not parse fails the
   // test and leaves no machine.
-  void start(const std::string& script) {
+  void start(const std::string& script) { ASSERT_TRUE(try_start(script)) << error_; }
+  // The same, where a script that does not parse is no failure: false, with the reason.
+  bool try_start(const std::string& script) {
     stop();
-    std::string error;
-    host_ = pc::HeadlessHost::from_script(script, error);
-    ASSERT_TRUE(host_) << error;
+    host_ = pc::HeadlessHost::from_script(script, error_);
+    if (!host_) return false;
     pc::reset_machine(host_.get());
+    return true;
   }
+  const std::string& error() const { return error_; }
   // The machine lets go of the host, which goes.
   void stop() {
     if (host_ && pc::machine().host == host_.get()) pc::machine().host = nullptr;
@@ -45,6 +48,7 @@ class ScopedMachine {
 
  private:
   std::unique_ptr<pc::HeadlessHost> host_;
+  std::string error_;
 };
 
 // What is in the folder behind pc::temp_path, where the programs keep the screens they save.

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/tcvn3.h"
-#include "fixture.h"
+#include "tests/svga/dialog_fixture.h"
 #include "veko/struct.h"
 
 namespace dialogs_test {

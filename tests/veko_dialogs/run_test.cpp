@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "fixture.h"
 #include "tests/support/program_run.h"
+#include "tests/svga/dialog_fixture.h"
 #include "tests/veko/skip_splash.h"
 #include "veko/veko_0.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "common/list_veko.h"
-#include "fixture.h"
 #include "tests/support/case_name.h"
+#include "tests/svga/dialog_fixture.h"
 #include "veko/fire.h"
 #include "veko/veko_0.h"
 

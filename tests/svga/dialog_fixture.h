@@ -1,4 +1,5 @@
-// A fresh machine in mode 101h for the dialogs, driven by a script of timed input and dumps.
+// A fresh machine in mode 101h for the toolkit's dialogs, driven by a script of timed input and
+// dumps.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/list_veko.h"
-#include "fixture.h"
+#include "dialog_fixture.h"
 
 namespace dialogs_test {
 namespace {

@@ -1,7 +1,7 @@
 // The colour picker: a window at (100, 100)-(400, 200) over entries 102 to 249.
 #include <string>
 
-#include "fixture.h"
+#include "dialog_fixture.h"
 
 namespace dialogs_test {
 namespace {
