@@ -10,7 +10,7 @@ prog=${2:-build/bin/veko}
 [ $# -gt 0 ] && shift
 [ $# -gt 0 ] && shift
 secs=${MEASURE_SECONDS:-20}
-SDL_AUDIODRIVER=dummy "$prog" --host=sdl --scale="$scale" "$@" >/dev/null 2>&1 &
+"$prog" --host=sdl --scale="$scale" "$@" >/dev/null 2>&1 &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 sleep 1.5
