@@ -3,19 +3,20 @@
 # of the X server meanwhile; the splash is skipped with three keys.
 #   DISPLAY=:N bench/veko/idle_window.sh [SCALE [PROGRAM [ARGS...]]]
 # MEASURE_SECONDS (default 20) sets the measuring time; XSERVER_PID names
-# the X server to measure as well.
+# the X server to measure as well; KEYS are pressed after the splash (G for
+# the About pop-up, U for help, C for customize).
 set -eu
 scale=${1:-2}
 prog=${2:-build/bin/veko}
 [ $# -gt 0 ] && shift
 [ $# -gt 0 ] && shift
 secs=${MEASURE_SECONDS:-20}
-SDL_AUDIODRIVER=dummy "$prog" --host=sdl --scale="$scale" "$@" >/dev/null 2>&1 &
+"$prog" --host=sdl --scale="$scale" "$@" >/dev/null 2>&1 &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 sleep 1.5
 win=$(xdotool search --sync --pid "$pid" | head -1)
-for k in z z z; do xdotool key --window "$win" "$k"; sleep 0.3; done
+for k in z z z ${KEYS:-}; do xdotool key --window "$win" "$k"; sleep 0.3; done
 sleep 3
 run_ns() { cut -d' ' -f1 "/proc/$1/schedstat"; }
 n0=$(run_ns "$pid")
