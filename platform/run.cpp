@@ -25,6 +25,8 @@ void usage(const Program& program, FILE* out) {
                "  --scale=N                     sdl: integer window scale\n"
                "  --script=FILE                 headless: input and dump script\n"
                "  --state=FILE                  headless: write the machine state at exit\n"
+               "  --record=FILE                 write the run as a headless script\n"
+               "  --capture-scale=N             sdl, headless: scale screenshots and captures\n"
                "  --help                        this list\n",
                program.name);
   if (!program.options.empty()) std::fprintf(out, "program options:\n");
@@ -74,6 +76,15 @@ int run(int argc, char** argv, const Program& program) {
       o.script = v;
     } else if (const char* v = value("--state=")) {
       o.state_file = v;
+    } else if (const char* v = value("--record=")) {
+      o.record = v;
+    } else if (const char* v = value("--capture-scale=")) {
+      o.capture_scale = std::atoi(v);
+      if (o.capture_scale < 1 || o.capture_scale > 16) {
+        std::fprintf(stderr, "%s: --capture-scale takes a whole number from 1 to 16\n",
+                     program.name);
+        return 2;
+      }
     } else if (const char* v = value("--scale=")) {
       o.scale = std::atoi(v);
       if (o.scale < 1 || o.scale > 16) {

@@ -32,6 +32,7 @@ void Machine::request_quit(int status) {
 void Machine::service() {
   if (in_service) return;
   in_service = true;
+  ++services;
   host->poll();
   timer_run_due(*this);
   mouse_dispatch(*this);

@@ -193,21 +193,29 @@ TEST_F(SdlHostTest, ClosingTheWindowEndsTheProgramCleanly) {
 }
 
 TEST_F(SdlHostTest, ClockFollowsRealTimeAndWakesOnInput) {
-  // Waits run until their time.
-  uint64_t t = host_->now_us() + 30'000;
+  // Waits run until their time, in real time as well.
+  const uint64_t t = host_->now_us() + 300'000;
   host_->wait_until_us(t);
-  EXPECT_GE(host_->now_us(), t);
+  EXPECT_EQ(host_->now_us(), t);
+  auto r0 = std::chrono::steady_clock::now();
+  host_->wait_until_us(t + 30'000);
+  EXPECT_GE(std::chrono::steady_clock::now() - r0, std::chrono::milliseconds(29));
 
-  // Charged hardware work takes its time.
+  // Charged hardware work moves machine time on by itself and takes its time.
   const uint64_t t0 = host_->now_us();
+  r0 = std::chrono::steady_clock::now();
   for (int i = 0; i < 6000; ++i) host_->charge_ns(500);  // 3 ms of DAC writes
-  EXPECT_GE(host_->now_us() - t0, 2000u);
+  EXPECT_EQ(host_->now_us() - t0, 3000u);
+  EXPECT_GE(std::chrono::steady_clock::now() - r0, std::chrono::milliseconds(2));
 
-  // A key ends a long wait for input at once.
+  // A key ends a long wait for input at once, and reaches the machine at the
+  // next service point.
   key_down(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
   const uint64_t t1 = host_->now_us();
   host_->wait_input_until_us(t1 + 5'000'000);
   EXPECT_LT(host_->now_us() - t1, 1'000'000u);
+  EXPECT_TRUE(bytes().empty());
+  host_->poll();
   EXPECT_EQ(bytes(), std::vector<int>{27});
 }
 

@@ -327,24 +327,32 @@ TEST_F(HostTest, GraphicsModeShowsANoticeThenTextComesBack) {
   EXPECT_EQ(screen.row_text(0, 0, 6), U"back  ");
 }
 
-TEST_F(HostTest, MachineTimeIsRealTime) {
+TEST_F(HostTest, MachineTimeIsPacedToRealTime) {
   show();
-  // A wait with nothing to do sleeps on.
+  // A wait with nothing to do sleeps on, until machine time is due.
+  const uint64_t t = host->now_us() + 300'000;
+  host->wait_until_us(t);
+  EXPECT_EQ(host->now_us(), t);
   auto t0 = std::chrono::steady_clock::now();
-  host->wait_until_us(host->now_us() + 30'000);
+  host->wait_until_us(t + 30'000);
   EXPECT_GE(std::chrono::steady_clock::now() - t0, 29ms);
 
-  // Input ends a wait at once.
+  // Input ends a wait at once and reaches the machine at the next poll.
   pty.type("k");
   std::this_thread::sleep_for(10ms);
   t0 = std::chrono::steady_clock::now();
   host->wait_until_us(host->now_us() + 5'000'000);
   EXPECT_LT(std::chrono::steady_clock::now() - t0, 1s);
+  EXPECT_TRUE(key_bytes().empty());
+  host->poll();
+  EXPECT_EQ(key_bytes(), std::vector<uint8_t>{'k'});
 
-  // Charged work takes its time.
+  // Charged work moves machine time on by itself and takes its time.
   const uint64_t m0 = host->now_us();
+  t0 = std::chrono::steady_clock::now();
   for (int i = 0; i < 6000; ++i) host->charge_ns(500);
-  EXPECT_GE(host->now_us() - m0, 2'500u);
+  EXPECT_EQ(host->now_us() - m0, 3'000u);
+  EXPECT_GE(std::chrono::steady_clock::now() - t0, 2ms);
 }
 
 }  // namespace

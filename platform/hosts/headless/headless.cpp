@@ -44,14 +44,46 @@ bool parse_int(const std::string& s, long& v) {
   return *end == 0;
 }
 
+// Milliseconds with up to six decimals, as nanoseconds.
+bool parse_ms(const std::string& s, uint64_t& ns) {
+  const size_t point = s.find('.');
+  const std::string whole = s.substr(0, point);
+  std::string frac = point == std::string::npos ? "" : s.substr(point + 1);
+  long w = 0, f = 0;
+  if (!parse_int(whole, w) || w < 0 || frac.size() > 6 ||
+      (point != std::string::npos && frac.empty()))
+    return false;
+  if (!frac.empty() && (frac[0] == '-' || frac[0] == '+' || !parse_int(frac, f))) return false;
+  frac.resize(6, '0');
+  parse_int(frac, f);
+  ns = uint64_t(w) * 1'000'000 + uint64_t(f);
+  return true;
+}
+
 }  // namespace
+
+std::string script_key(uint8_t ascii, uint8_t scan) {
+  for (const KeyName& k : kKeys)
+    if (k.ascii == ascii && k.scan == scan) return std::string("key ") + k.name;
+  if (ascii == 0) return "ext " + std::to_string(scan);
+  if (ascii > 32 && ascii < 127 && scan == scan_code_of(ascii))
+    return std::string("key ") + char(ascii);
+  if (ascii >= 128 && scan == 0) {
+    std::string t = "type ";
+    text::append_utf8(t, tcvn3_to_unicode(ascii));
+    return t;
+  }
+  const std::string v = std::to_string(ascii);
+  return "byte " +
+         (scan == (ascii < 128 ? scan_code_of(ascii) : 0) ? v : v + ":" + std::to_string(scan));
+}
 
 std::unique_ptr<HeadlessHost> HeadlessHost::from_script(const std::string& text,
                                                         std::string& error) {
   auto h = std::make_unique<HeadlessHost>();
   std::istringstream in(text);
   std::string line;
-  uint64_t t = 0;
+  uint64_t t = 0, service = 0;
   int number = 0;
   auto fail = [&](const std::string& why) {
     error = "line " + std::to_string(number) + ": " + why;
@@ -66,12 +98,35 @@ std::unique_ptr<HeadlessHost> HeadlessHost::from_script(const std::string& text,
     std::vector<std::string> args;
     for (std::string w; words >> w;) args.push_back(w);
     auto add = [&](Action::Kind k, int a = 0, int b = 0, std::string file = {}) {
-      h->actions_.push_back({k, t, a, b, std::move(file)});
+      h->actions_.push_back({k, t, a, b, std::move(file), service});
     };
     long n = 0, n2 = 0;
     if (cmd == "wait") {
       if (args.size() != 1 || !parse_int(args[0], n) || n < 0) return fail("wait takes one MS");
       t += uint64_t(n) * 1'000'000;
+      service = 0;
+    } else if (cmd == "at") {
+      uint64_t at = 0;
+      if ((args.size() != 1 && args.size() != 3) || !parse_ms(args[0], at) ||
+          (args.size() == 3 && (args[1] != "service" || !parse_int(args[2], n) || n < 0)))
+        return fail("at takes MS [service N]");
+      if (at < t) return fail("at goes back in time");
+      t = at;
+      service = args.size() == 3 ? uint64_t(n) : 0;
+    } else if (cmd == "catchup") {
+      uint64_t ns = 0;
+      if (args.size() != 1 || !parse_ms(args[0], ns)) return fail("catchup takes one MS");
+      add(Action::CatchUp);
+      h->actions_.back().ns = ns;
+    } else if (cmd == "ext") {
+      if (args.empty()) return fail("ext needs at least one scan code");
+      for (const std::string& a : args) {
+        if (!parse_int(a, n) || n < 0 || n > 255) return fail("ext takes scan codes 0 to 255");
+        add(Action::Extended, 0, int(n));
+      }
+    } else if (cmd == "capture") {
+      if (args.size() != 1) return fail("capture takes FILE or stop");
+      add(Action::Capture, 0, 0, args[0] == "stop" ? "" : args[0]);
     } else if (cmd == "key") {
       if (args.empty()) return fail("key needs at least one key");
       for (const std::string& k : args) {
@@ -98,8 +153,15 @@ std::unique_ptr<HeadlessHost> HeadlessHost::from_script(const std::string& text,
     } else if (cmd == "byte") {
       if (args.empty()) return fail("byte needs at least one value");
       for (const std::string& a : args) {
-        if (!parse_int(a, n) || n < 0 || n > 255) return fail("byte takes values 0 to 255");
-        add(Action::Key, int(n), n < 128 ? scan_code_of(uint8_t(n)) : 0);
+        const size_t colon = a.find(':');
+        if (!parse_int(a.substr(0, colon), n) || n < 0 || n > 255 ||
+            (colon != std::string::npos &&
+             (!parse_int(a.substr(colon + 1), n2) || n2 < 0 || n2 > 255)))
+          return fail("byte takes values 0 to 255, each with an optional :SCAN");
+        add(Action::Key, int(n),
+            colon != std::string::npos ? int(n2)
+            : n < 128                  ? scan_code_of(uint8_t(n))
+                                       : 0);
       }
     } else if (cmd == "mouse") {
       if (args.size() != 2 || !parse_int(args[0], n) || !parse_int(args[1], n2))
@@ -126,8 +188,9 @@ std::unique_ptr<HeadlessHost> HeadlessHost::from_script(const std::string& text,
                                              : Action::Palette;
       add(k, 0, 0, args[0]);
     } else if (cmd == "quit") {
-      if (!args.empty()) return fail("quit takes nothing");
-      add(Action::Quit);
+      if (args.size() > 1 || (args.size() == 1 && (!parse_int(args[0], n) || n < 0 || n > 255)))
+        return fail("quit takes an optional STATUS");
+      add(Action::Quit, args.empty() ? 0 : int(n));
     } else {
       return fail("unknown command '" + cmd + "'");
     }
@@ -151,8 +214,15 @@ void HeadlessHost::wait_input_until_us(uint64_t t) {
 
 void HeadlessHost::poll() {
   Machine& m = machine();
-  while (next_ < actions_.size() && actions_[next_].at_ns <= now_ns_) run(actions_[next_++]);
-  if (next_ == actions_.size() && now_ns_ >= end_ns_) m.request_quit(124);
+  while (next_ < actions_.size() && actions_[next_].at_ns <= now_ns_ &&
+         actions_[next_].service <= m.services)
+    run(actions_[next_++]);
+  if (next_ == actions_.size() && now_ns_ >= end_ns_ && !m.quit_pending) {
+    recorder_.stamp(now_ns_, m.services);
+    recorder_.line("quit 124");
+    m.request_quit(124);
+  }
+  capture_.sample(m, now_us());
 }
 
 namespace {
@@ -166,27 +236,49 @@ bool write_bytes(const std::string& path, const void* data, size_t n) {
 
 void HeadlessHost::run(const Action& a) {
   Machine& m = machine();
+  Recorder& rec = recorder_;
+  rec.stamp(now_ns_, m.services);
   bool ok = true;
   switch (a.kind) {
     case Action::Key:
       m.press_key(uint8_t(a.a), uint8_t(a.b));
+      rec.key(uint8_t(a.a), uint8_t(a.b));
       break;
     case Action::Extended:
       m.press_extended(uint8_t(a.b));
+      rec.extended(uint8_t(a.b));
       break;
     case Action::Move:
       m.mouse_move(int16_t(a.a), int16_t(a.b));
+      rec.move(int16_t(a.a), int16_t(a.b));
       break;
     case Action::Down:
     case Action::Up:
       m.mouse_button(a.a, a.kind == Action::Down);
+      rec.button(a.a, a.kind == Action::Down);
       break;
-    case Action::Shot: {
-      Frame f;
-      render_frame(m, f);
-      ok = write_png(a.file, f);
+    case Action::Shot:
+      ok = write_screenshot(m, a.file, capture_scale_);
+      rec.line("shot " + a.file);
       break;
-    }
+    case Action::CatchUp:
+      now_ns_ += a.ns;
+      rec.catch_up(a.ns);
+      break;
+    case Action::Capture:
+      if (capture_.running()) {
+        const std::string file = capture_.path();
+        ok = capture_.stop(now_us());
+        if (!ok) std::fprintf(stderr, "headless: cannot write %s\n", file.c_str());
+        ok = true;
+      }
+      if (!a.file.empty()) {
+        std::string error;
+        if (!capture_.start(m, a.file, capture_scale_, now_us(), error))
+          std::fprintf(stderr, "headless: %s\n", error.c_str());
+      }
+      rec.line(a.file.empty() ? "capture stop" : "capture " + a.file);
+      break;
     case Action::Dump: {
       const std::vector<uint8_t> d = dump_screen(m);
       ok = write_bytes(a.file, d.data(), d.size());
@@ -201,7 +293,8 @@ void HeadlessHost::run(const Action& a) {
       ok = write_bytes(a.file, m.dac.rgb.data(), m.dac.rgb.size());
       break;
     case Action::Quit:
-      m.request_quit(0);
+      m.request_quit(a.a);
+      rec.line(a.a ? "quit " + std::to_string(a.a) : "quit");
       break;
   }
   if (!ok) std::fprintf(stderr, "headless: cannot write %s\n", a.file.c_str());
@@ -212,6 +305,9 @@ void HeadlessHost::speaker(unsigned hz) {
 }
 
 void HeadlessHost::finish(int status) {
+  if (capture_.running() && !capture_.stop(now_us()))
+    std::fprintf(stderr, "headless: cannot write %s\n", capture_.path().c_str());
+  recorder_.end(now_ns_, status);
   if (state_file_.empty()) return;
   const Machine& m = machine();
   std::ostringstream s;
@@ -245,6 +341,8 @@ std::unique_ptr<Host> make_headless_host(const HostOptions& o, std::string& erro
     return nullptr;
   }
   h->set_state_file(o.state_file);
+  h->set_capture_scale(o.capture_scale);
+  if (!o.record.empty() && !h->recorder().open(o.record, "headless", error)) return nullptr;
   return h;
 }
 

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "platform/hosts/factories.h"
-#include "platform/hosts/pacer.h"
+#include "platform/hosts/gif_capture.h"
+#include "platform/hosts/live_clock.h"
+#include "platform/hosts/recorder.h"
 #include "platform/hosts/sdl/sdl_keys.h"
 #include "platform/hosts/sdl/sdl_view.h"
 #include "platform/hosts/sdl/square_wave.h"
@@ -28,7 +30,6 @@ namespace {
 constexpr int kBaseWidth = 640, kBaseHeight = 480;
 constexpr uint64_t kFrameUs = 1'000'000 / 60;  // at most 60 presents a second
 constexpr uint64_t kPumpUs = 1000;             // window events at most this often
-constexpr uint32_t kIdleSleepEvery = 64;       // empty kbhits in a row
 constexpr int kAudioRate = 48000;
 constexpr int16_t kVolume = 1800;  // of 32767
 
@@ -68,16 +69,18 @@ class SdlHost final : public Host {
   ~SdlHost() override;
   bool open(const HostOptions& o, std::string& error);
 
-  uint64_t now_us() override { return now_ns() / 1000; }
+  uint64_t now_us() override { return clock_.now_ns() / 1000; }
   void wait_until_us(uint64_t t) override { wait(t); }
   void wait_input_until_us(uint64_t t) override { wait(t); }
   void charge_ns(uint64_t ns) override;
   void idle(uint32_t streak) override;
   void poll() override;
   void speaker(unsigned hz) override;
+  void finish(int status) override;
 
  private:
-  uint64_t now_ns() const {
+  // Real time since power-on; the host's own timing runs on it.
+  uint64_t real_ns() const {
     return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
                         std::chrono::steady_clock::now() - start_)
                         .count());
@@ -90,6 +93,8 @@ class SdlHost final : public Host {
   void show(bool whole_window);
   void fit_window();
   void screenshot();
+  void toggle_capture();
+  void set_title(const std::string& note);
   void toggle_fullscreen();
   void open_audio();
   static void audio_callback(void* self, Uint8* stream, int len);
@@ -107,7 +112,13 @@ class SdlHost final : public Host {
   KeyTranslator keys_;
   ScreenWatch watch_;
   Frame frame_;
-  Pacer pacer_;
+  LiveClock clock_;
+  Inbox inbox_;
+  Recorder recorder_;
+  GifCapture capture_;
+  int capture_scale_ = 1;
+  int capture_number_ = 0;
+  bool shot_due_ = false, capture_due_ = false;
   uint64_t last_pump_us_ = 0;
   bool pumped_ = false;
   uint64_t next_check_us_ = 0;
@@ -124,7 +135,7 @@ class SdlHost final : public Host {
 SdlHost::~SdlHost() {
   if (audio_) {
     // Let a tone that has just stopped fade out rather than be cut.
-    if (tone_stopped_us_ && now_us() - tone_stopped_us_ < 50'000) SDL_Delay(40);
+    if (tone_stopped_us_ && real_ns() / 1000 - tone_stopped_us_ < 50'000) SDL_Delay(40);
     SDL_CloseAudioDevice(audio_);
   }
   if (window_) SDL_DestroyWindow(window_);
@@ -160,7 +171,9 @@ bool SdlHost::open(const HostOptions& o, std::string& error) {
   // drawn in software.
   if (name == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   scale_option_ = o.scale;
+  capture_scale_ = o.capture_scale;
   name_ = program_name();
+  if (!o.record.empty() && !recorder_.open(o.record, "sdl", error)) return false;
   window_ = SDL_CreateWindow(name_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kBaseWidth, kBaseHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!window_) {
@@ -219,36 +232,55 @@ void SdlHost::audio_callback(void* self, Uint8* stream, int len) {
 }
 
 void SdlHost::speaker(unsigned hz) {
-  if (hz == 0 && hz_.load() != 0) tone_stopped_us_ = now_us();
+  if (hz == 0 && hz_.load() != 0) tone_stopped_us_ = real_ns() / 1000;
   hz_.store(hz);
 }
 
 void SdlHost::charge_ns(uint64_t ns) {
-  if (const uint64_t sleep = pacer_.charge(now_ns(), ns))
+  if (const uint64_t sleep = clock_.advance(real_ns(), ns))
     std::this_thread::sleep_for(std::chrono::nanoseconds(sleep));
 }
 
-void SdlHost::idle(uint32_t streak) {
-  if (streak % kIdleSleepEvery == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+void SdlHost::idle(uint32_t) {
+  charge_ns(kIdleStepNs);
 }
 
 void SdlHost::poll() {
   maybe_dirty_ = true;
-  const uint64_t now = now_us();
+  const uint64_t now = real_ns() / 1000;
   if (!pumped_ || now - last_pump_us_ >= kPumpUs) {
     drain_events();
     last_pump_us_ = now;
     pumped_ = true;
   }
+  Machine& m = machine();
+  if (const uint64_t jump = clock_.catch_up(real_ns())) {
+    recorder_.stamp(clock_.now_ns(), m.services);
+    recorder_.catch_up(jump);
+  }
+  inbox_.deliver(m, clock_.now_ns(), recorder_);
+  if (shot_due_) screenshot();
+  if (capture_due_) toggle_capture();
+  shot_due_ = capture_due_ = false;
+  capture_.sample(m, now_us());
   present_if_due(now);
 }
 
-// Sleeps until `t`, handling window events meanwhile; returns early once
-// input has reached the machine. Wakes to present when a frame is due.
+void SdlHost::finish(int status) {
+  if (capture_.running()) toggle_capture();
+  recorder_.end(clock_.now_ns(), status);
+}
+
+// Sleeps until machine time `t` is due, handling window events meanwhile;
+// returns early once there is input for the machine. Wakes to present when
+// a frame is due.
 void SdlHost::wait(uint64_t t) {
   for (;;) {
-    const uint64_t now = now_us();
-    if (now >= t) return;
+    const uint64_t now = real_ns() / 1000;
+    if (now >= t || !inbox_.empty()) {
+      clock_.waited(real_ns(), t * 1000);
+      return;
+    }
     uint64_t until = t;
     if (maybe_dirty_ || force_present_) until = std::min(until, std::max(now, next_check_us_));
     if (until > now) {
@@ -262,14 +294,13 @@ void SdlHost::wait(uint64_t t) {
         got = SDL_PollEvent(&e);
       }
       if (got) {
-        bool input = handle(e);
-        input |= drain_events();
-        last_pump_us_ = now_us();
+        handle(e);
+        drain_events();
+        last_pump_us_ = real_ns() / 1000;
         pumped_ = true;
-        if (input) return;
       }
     }
-    present_if_due(now_us());
+    present_if_due(real_ns() / 1000);
   }
 }
 
@@ -280,17 +311,16 @@ bool SdlHost::drain_events() {
   return input;
 }
 
-// Feeds one event to the machine; true when it was input the program sees.
+// Queues the input of one event for the machine; true when there was some.
 bool SdlHost::handle(const SDL_Event& e) {
-  Machine& m = machine();
   switch (e.type) {
     case SDL_QUIT:
-      m.request_quit(0);
+      inbox_.quit();
       return true;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          m.request_quit(0);
+          inbox_.quit();
           return true;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
@@ -305,13 +335,16 @@ bool SdlHost::handle(const SDL_Event& e) {
       const KeyAction a = keys_.key_down(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod);
       switch (a.kind) {
         case KeyAction::Key:
-          m.press_key(a.ascii, a.scan);
+          inbox_.key(a.ascii, a.scan);
           return true;
         case KeyAction::Extended:
-          m.press_extended(a.scan);
+          inbox_.extended(a.scan);
           return true;
         case KeyAction::Screenshot:
-          if (!e.key.repeat) screenshot();
+          shot_due_ |= !e.key.repeat;
+          return false;
+        case KeyAction::Capture:
+          capture_due_ |= !e.key.repeat;
           return false;
         case KeyAction::Fullscreen:
           if (!e.key.repeat) toggle_fullscreen();
@@ -326,7 +359,7 @@ bool SdlHost::handle(const SDL_Event& e) {
       return false;
     case SDL_TEXTINPUT: {
       const std::vector<KeyAction> typed = keys_.text(e.text.text);
-      for (const KeyAction& a : typed) m.press_key(a.ascii, a.scan);
+      for (const KeyAction& a : typed) inbox_.key(a.ascii, a.scan);
       return !typed.empty();
     }
     case SDL_MOUSEMOTION:
@@ -340,7 +373,7 @@ bool SdlHost::handle(const SDL_Event& e) {
                                                                 : -1;
       if (button < 0) return false;
       mouse_at(e.button.x, e.button.y);
-      m.mouse_button(button, e.type == SDL_MOUSEBUTTONDOWN);
+      inbox_.button(button, e.type == SDL_MOUSEBUTTONDOWN);
       return true;
     }
     default:
@@ -356,7 +389,7 @@ void SdlHost::mouse_at(int x, int y) {
   const ViewRect r = place_screen(w, h, win_w, win_h);
   int sx = 0, sy = 0;
   screen_point(r, w, h, x, y, sx, sy);
-  machine().mouse_move(int16_t(sx), int16_t(sy));
+  inbox_.move(int16_t(sx), int16_t(sy));
 }
 
 void SdlHost::present_if_due(uint64_t now) {
@@ -415,18 +448,36 @@ void SdlHost::show(bool whole_window) {
 // Ctrl+F5: the screen as NAME-NNNN.png in the current directory, never over
 // an existing file.
 void SdlHost::screenshot() {
-  Frame f;
-  render_frame(machine(), f);
-  std::error_code ec;
-  for (;;) {
-    char file[64];
-    std::snprintf(file, sizeof file, "-%04d.png", ++shot_number_);
-    const std::string path = name_ + file;
-    if (std::filesystem::exists(path, ec)) continue;
-    if (!write_png(path, f))
-      std::fprintf(stderr, "%s: cannot write %s\n", name_.c_str(), path.c_str());
+  const std::string path = unused_name(name_, "png", shot_number_);
+  if (!write_screenshot(machine(), path, capture_scale_))
+    std::fprintf(stderr, "%s: cannot write %s\n", name_.c_str(), path.c_str());
+  recorder_.stamp(clock_.now_ns(), machine().services);
+  recorder_.line("shot " + path);
+}
+
+// Ctrl+F7: starts an animated capture as NAME-NNNN.gif, or ends the one
+// that runs.
+void SdlHost::toggle_capture() {
+  recorder_.stamp(clock_.now_ns(), machine().services);
+  if (capture_.running()) {
+    const std::string path = capture_.path();
+    const bool ok = capture_.stop(now_us());
+    recorder_.line("capture stop");
+    set_title(ok ? "Saved " + path : "Cannot write " + path);
     return;
   }
+  const std::string path = unused_name(name_, "gif", capture_number_);
+  std::string error;
+  if (!capture_.start(machine(), path, capture_scale_, now_us(), error)) {
+    set_title(error);
+    return;
+  }
+  recorder_.line("capture " + path);
+  set_title("Recording\u2026");
+}
+
+void SdlHost::set_title(const std::string& note) {
+  SDL_SetWindowTitle(window_, (name_ + " \u2014 " + note).c_str());
 }
 
 void SdlHost::toggle_fullscreen() {

@@ -54,6 +54,7 @@ KeyAction translate(SDL_Keycode sym, SDL_Scancode sc, uint16_t mod) {
     return alt ? KeyAction{KeyAction::Fullscreen} : key(13, 28);
   if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) {
     if (ctrl && !alt && sc == SDL_SCANCODE_F5) return {KeyAction::Screenshot};
+    if (ctrl && !alt && sc == SDL_SCANCODE_F7) return {KeyAction::Capture};
     return extended(function_key(sc - SDL_SCANCODE_F1, shift, ctrl, alt));
   }
   if (sc == SDL_SCANCODE_F11 || sc == SDL_SCANCODE_F12)

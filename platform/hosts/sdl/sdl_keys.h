@@ -10,7 +10,7 @@
 namespace pc {
 
 struct KeyAction {
-  enum Kind : uint8_t { None, Key, Extended, Screenshot, Fullscreen };
+  enum Kind : uint8_t { None, Key, Extended, Screenshot, Capture, Fullscreen };
   Kind kind = None;
   uint8_t ascii = 0, scan = 0;
 
