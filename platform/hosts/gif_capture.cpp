@@ -121,7 +121,8 @@ bool GifCapture::start(const Machine& m, const std::string& path, int scale, uin
 
 void GifCapture::sample(const Machine& m, uint64_t now_us) {
   if (!gif_ || now_us < next_sample_us_) return;
-  next_sample_us_ = now_us + kSampleUs;
+  // The first service point at or past each hundredth of a second.
+  next_sample_us_ = now_us + kSampleUs - (now_us - start_us_) % kSampleUs;
   grab(m, taken_);
   taken_.at_us = now_us;
   if (taken_.same(pending_)) return;

@@ -23,9 +23,9 @@ bool write_screenshot(const Machine& m, const std::string& path, int scale);
 // counting on from `number`.
 std::string unused_name(const std::string& name, const char* ext, int& number);
 
-// An animated GIF of the screen: a frame whenever the screen has changed,
-// at most one per hundredth of a second of machine time, each with its own
-// delay. A frame holds only the part that changed, with a local colour table
+// An animated GIF of the screen: a look at the screen every hundredth of a
+// second of machine time, and a frame whenever it has changed, shown until
+// the next one. A frame holds only the part that changed, with a local colour table
 // when the palette is no longer the first frame's.
 class GifCapture {
  public:

@@ -45,6 +45,7 @@ class SdlHostTest : public ::testing::Test {
     HostOptions o;
     o.scale = 2;
     std::string error;
+    created_ = std::chrono::steady_clock::now();
     host_ = make_sdl_host(o, error);
     ASSERT_NE(host_, nullptr) << error;
     reset_machine(host_.get());
@@ -106,8 +107,16 @@ class SdlHostTest : public ::testing::Test {
     return static_cast<const uint32_t*>(s->pixels)[size_t(y) * (s->pitch / 4) + x] & 0xFFFFFF;
   }
 
+  // Real time since just before the host started, in microseconds.
+  uint64_t real_us() const {
+    return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
+                        std::chrono::steady_clock::now() - created_)
+                        .count());
+  }
+
   std::unique_ptr<Host> host_;
   SDL_Window* window_ = nullptr;
+  std::chrono::steady_clock::time_point created_;
 };
 
 TEST_F(SdlHostTest, KeysAndTextReachTheKeyboardBuffer) {
@@ -193,20 +202,18 @@ TEST_F(SdlHostTest, ClosingTheWindowEndsTheProgramCleanly) {
 }
 
 TEST_F(SdlHostTest, ClockFollowsRealTimeAndWakesOnInput) {
-  // Waits run until their time, in real time as well.
+  // Waits run until their time, which real time has reached by then.
   const uint64_t t = host_->now_us() + 300'000;
   host_->wait_until_us(t);
   EXPECT_EQ(host_->now_us(), t);
-  auto r0 = std::chrono::steady_clock::now();
-  host_->wait_until_us(t + 30'000);
-  EXPECT_GE(std::chrono::steady_clock::now() - r0, std::chrono::milliseconds(29));
+  EXPECT_GE(real_us(), t);
 
-  // Charged hardware work moves machine time on by itself and takes its time.
+  // Charged hardware work moves machine time on by itself, and real time
+  // follows it to within the sleep threshold.
   const uint64_t t0 = host_->now_us();
-  r0 = std::chrono::steady_clock::now();
   for (int i = 0; i < 6000; ++i) host_->charge_ns(500);  // 3 ms of DAC writes
   EXPECT_EQ(host_->now_us() - t0, 3000u);
-  EXPECT_GE(std::chrono::steady_clock::now() - r0, std::chrono::milliseconds(2));
+  EXPECT_GE(real_us() + 1000, host_->now_us());
 
   // A key ends a long wait for input at once, and reaches the machine at the
   // next service point.

@@ -68,7 +68,7 @@ std::string script_key(uint8_t ascii, uint8_t scan) {
   if (ascii == 0) return "ext " + std::to_string(scan);
   if (ascii > 32 && ascii < 127 && scan == scan_code_of(ascii))
     return std::string("key ") + char(ascii);
-  if (ascii >= 128 && scan == 0) {
+  if (ascii >= 128 && scan == 0 && tcvn3_from_unicode(tcvn3_to_unicode(ascii)) == ascii) {
     std::string t = "type ";
     text::append_utf8(t, tcvn3_to_unicode(ascii));
     return t;

@@ -254,8 +254,9 @@ void SdlHost::poll() {
     pumped_ = true;
   }
   Machine& m = machine();
+  const uint64_t before = clock_.now_ns();
   if (const uint64_t jump = clock_.catch_up(real_ns())) {
-    recorder_.stamp(clock_.now_ns(), m.services);
+    recorder_.stamp(before, m.services);
     recorder_.catch_up(jump);
   }
   inbox_.deliver(m, clock_.now_ns(), recorder_);

@@ -304,8 +304,9 @@ void TerminalHost::poll() {
   handle_signals();
   read_input();
   Machine& m = machine();
+  const uint64_t before = clock_.now_ns();
   if (const uint64_t jump = clock_.catch_up(real_us() * 1000)) {
-    recorder_.stamp(clock_.now_ns(), m.services);
+    recorder_.stamp(before, m.services);
     recorder_.catch_up(jump);
   }
   inbox_.deliver(m, clock_.now_ns(), recorder_);
