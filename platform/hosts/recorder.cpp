@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "platform/hosts/headless/headless.h"
+#include "platform/process.h"
 
 namespace pc {
 
@@ -90,9 +91,11 @@ void Recorder::line(const std::string& text) {
   put(text);
 }
 
-void Recorder::end(uint64_t at_ns, int status) {
+void Recorder::end(uint64_t at_ns, uint64_t service, int status) {
   if (!file_) return;
-  stamp(at_ns, service_);
+  const int sig = quit_signal();
+  stamp(at_ns, sig && status == 128 + sig ? service : service_);
+  if (sig && status == 128 + sig) put("quit " + std::to_string(status));
   put("# the program ended with status " + std::to_string(status));
   put("wait 1");
   std::fclose(file_);

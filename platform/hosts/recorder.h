@@ -36,9 +36,10 @@ class Recorder {
   void catch_up(uint64_t ns);
   // Any other command: "shot FILE", "capture stop", "quit".
   void line(const std::string& text);
-  // The program has ended at `at_ns`: the script runs on a moment past it,
-  // so that the replay ends the same way.
-  void end(uint64_t at_ns, int status);
+  // The program has ended at `at_ns`, in service point `service`: the script
+  // runs on a moment past it, so that the replay ends the same way. An end
+  // by a signal is written as a quit with its status.
+  void end(uint64_t at_ns, uint64_t service, int status);
 
  private:
   void put(const std::string& text);

@@ -106,6 +106,33 @@ TEST_F(Replay, HeadlessRunReplaysToTheSameScreens) {
   EXPECT_NE(read_file(live("open.png")), read_file(live("moved.png")));
 }
 
+// A run ended by SIGTERM: the recording ends with the quit at the service
+// point where the signal was taken, and the replay ends there too.
+TEST_F(Replay, RunEndedByASignalReplaysToTheSameEnd) {
+  std::ofstream(live("script.txt")) << "key z z z\nwait 2500\nkey C\nwait 100000000\n";
+  const std::string cmd = "cd " + (dir_ / "live").string() +
+                          " && timeout --preserve-status -s TERM 0.5 " VEKO_EXE
+                          " --host=headless --script=script.txt --record=run.txt >/dev/null 2>&1";
+  const int status = exit_status(std::system(cmd.c_str()));
+  EXPECT_EQ(status, 128 + SIGTERM);
+  expect_holds({"key C", "quit 143"});
+  // The replay, recorded again, quits at the same stamp.
+  const std::string again =
+      "cd " + (dir_ / "replay").string() +
+      " && " VEKO_EXE " --host=headless --script=" + live("run.txt").string() +
+      " --record=again.txt >/dev/null 2>&1";
+  EXPECT_EQ(exit_status(std::system(again.c_str())), 128 + SIGTERM);
+  auto quit_stamp = [](const std::string& r) {
+    const size_t quit = r.find("\nquit 143\n");
+    if (quit == std::string::npos) return std::string();
+    const size_t at = r.rfind("\nat ", quit);
+    return r.substr(at, quit - at);
+  };
+  const std::string live_stamp = quit_stamp(recording());
+  EXPECT_NE(live_stamp, "") << recording();
+  EXPECT_EQ(quit_stamp(read_file(dir_ / "replay" / "again.txt")), live_stamp);
+}
+
 // ---- The window ----
 
 extern "C" void stall(int) {

@@ -398,7 +398,7 @@ void HeadlessHost::speaker(unsigned hz) {
 void HeadlessHost::finish(int status) {
   if (capture_.running() && !capture_.stop(now_us()))
     std::fprintf(stderr, "headless: cannot write %s\n", capture_.path().c_str());
-  recorder_.end(now_ns_, status);
+  recorder_.end(now_ns_, machine().services, status);
   if (state_file_.empty()) return;
   const Machine& m = machine();
   std::ostringstream s;

@@ -279,7 +279,7 @@ void SdlHost::poll() {
 
 void SdlHost::finish(int status) {
   if (capture_.running()) toggle_capture();
-  recorder_.end(clock_.now_ns(), status);
+  recorder_.end(clock_.now_ns(), machine().services, status);
 }
 
 // Sleeps until machine time `t` is due, handling window events meanwhile;

@@ -318,7 +318,7 @@ void TerminalHost::screenshot() {
 }
 
 void TerminalHost::finish(int status) {
-  recorder_.end(clock_.now_ns(), status);
+  recorder_.end(clock_.now_ns(), machine().services, status);
   stop();
 }
 
