@@ -6,7 +6,7 @@ PACKAGES = cmake g++ make pkg-config libsdl2-dev libpng-dev libncurses-dev \
            libutf8proc-dev nlohmann-json3-dev libgif-dev
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build run test bench clean
+.PHONY: deps build run test bench pictures clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -30,6 +30,9 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+pictures: build
+	sh tools/readme_pictures.sh $(BUILD)/bin docs
 
 clean:
 	rm -rf $(BUILD)

@@ -474,11 +474,12 @@ void SdlHost::toggle_capture() {
     return;
   }
   recorder_.line("capture " + path);
-  set_title("Recording\u2026");
+  set_title("Recording...");
 }
 
+// ASCII only: SDL 2.26 on X11 leaves _NET_WM_NAME as it was for any other.
 void SdlHost::set_title(const std::string& note) {
-  SDL_SetWindowTitle(window_, (name_ + " \u2014 " + note).c_str());
+  SDL_SetWindowTitle(window_, (name_ + " - " + note).c_str());
 }
 
 void SdlHost::toggle_fullscreen() {
