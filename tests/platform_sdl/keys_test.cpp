@@ -65,6 +65,7 @@ TEST(KeyTranslator, KeysGiveTheBiosBytes) {
       {"shifted letter: text", SDLK_a, SDL_SCANCODE_A, KMOD_LSHIFT, {}},
       {"Space: text", SDLK_SPACE, SDL_SCANCODE_SPACE, 0, {}},
       {"Ctrl+F5", SDLK_F5, SDL_SCANCODE_F5, KMOD_LCTRL, {KeyAction::Screenshot}},
+      {"Ctrl+F7", SDLK_F7, SDL_SCANCODE_F7, KMOD_LCTRL, {KeyAction::Capture}},
       {"Alt+Enter", SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT, {KeyAction::Fullscreen}},
       {"lone Shift", SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT, {}},
   };

@@ -71,6 +71,7 @@ class HeadlessHost : public Host {
   std::vector<std::pair<uint64_t, unsigned>> speaker_log_;
   std::string state_file_;
   Recorder recorder_;
+  Inbox input_;
   GifCapture capture_;
   int capture_scale_ = 1;
 };
