@@ -3,7 +3,7 @@
 # process uses over SECONDS once the splash is skipped and the screen has
 # scrolled in. Needs an X display (DISPLAY) and xdotool.
 # usage: idle_cpu.sh VEKO [SECONDS]
-exe=$1
+exe=$(realpath "$1")
 secs=${2:-15}
 dir=$(mktemp -d)
 cd "$dir" || exit 1

@@ -1,6 +1,8 @@
 #include "platform/hosts/gif_capture.h"
 
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -59,8 +61,12 @@ void GifCapture::grab(const Machine& m, Picture& p) {
 bool GifCapture::start(const Machine& m, const std::string& path, int scale, uint64_t now_us,
                        std::string& error) {
   int err = 0;
-  gif_ = EGifOpenFileName(path.c_str(), false, &err);
+  // Made as other files are, under the umask.
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  gif_ = fd >= 0 ? EGifOpenFileHandle(fd, &err) : nullptr;
   if (!gif_) {
+    if (fd >= 0) close(fd);
+    if (fd < 0) err = E_GIF_ERR_OPEN_FAILED;
     error = "cannot write " + path + " (" + GifErrorString(err) + ")";
     return false;
   }
@@ -133,12 +139,25 @@ bool GifCapture::changed_box(const Picture& p, const Picture& q, int w, int h, i
 bool GifCapture::put(const Picture& p, uint64_t until_us) {
   const int w = std::min(p.w, first_.w), h = std::min(p.h, first_.h);
   int x0 = 0, y0 = 0, x1 = w - 1, y1 = h - 1;
-  if (shown_any_ && shown_.w == p.w && shown_.h == p.h &&
-      !changed_box(p, shown_, w, h, x0, y0, x1, y1))
+  const bool on_last = shown_any_ && shown_.w == p.w && shown_.h == p.h;
+  if (on_last && !changed_box(p, shown_, w, h, x0, y0, x1, y1))
     x0 = y0 = x1 = y1 = 0;  // the first frame, shown on: one pixel
+  // Inside the box, the pixels that look as before are left transparent,
+  // with an index that no changed pixel uses; that keeps frames small.
+  int clear = NO_TRANSPARENT_COLOR;
+  if (on_last) {
+    std::array<bool, 256> used{};
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        const size_t i = size_t(y) * p.w + x;
+        if (p.rgb[p.index[i]] != shown_.rgb[shown_.index[i]]) used[p.index[i]] = true;
+      }
+    for (int i = 0; i < p.colours && clear == NO_TRANSPARENT_COLOR; ++i)
+      if (!used[size_t(i)]) clear = i;
+  }
   const int delay =
       std::max(1, centiseconds(until_us - start_us_) - centiseconds(p.at_us - start_us_));
-  GraphicsControlBlock gcb{DISPOSE_DO_NOT, false, delay, NO_TRANSPARENT_COLOR};
+  GraphicsControlBlock gcb{DISPOSE_DO_NOT, false, delay, clear};
   GifByteType ext[4];
   EGifGCBToExtension(&gcb, ext);
   bool ok = EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, ext) == GIF_OK;
@@ -154,8 +173,13 @@ bool GifCapture::put(const Picture& p, uint64_t until_us) {
   if (local) GifFreeMapObject(local);
   std::vector<GifPixelType> line(static_cast<size_t>(bw));
   for (int y = y0; ok && y <= y1; ++y) {
-    const uint8_t* src = &p.index[size_t(y) * p.w + x0];
-    for (int x = 0; x < bw; ++x) line[size_t(x)] = src[x / scale_];
+    const size_t row = size_t(y) * p.w;
+    for (int x = 0; x < bw; ++x) {
+      const size_t i = row + size_t(x0 + x / scale_);
+      const bool same =
+          clear != NO_TRANSPARENT_COLOR && p.rgb[p.index[i]] == shown_.rgb[shown_.index[i]];
+      line[size_t(x)] = same ? GifPixelType(clear) : p.index[i];
+    }
     for (int r = 0; ok && r < scale_; ++r) ok = EGifPutLine(gif_, line.data(), bw) == GIF_OK;
   }
   shown_ = p;

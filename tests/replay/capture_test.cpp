@@ -42,14 +42,16 @@ Decoded decode(const std::string& path) {
     const GifImageDesc& at = im.ImageDesc;
     const ColorMapObject* map = at.ColorMap ? at.ColorMap : gif->SColorMap;
     d.local_tables += at.ColorMap != nullptr;
+    GraphicsControlBlock gcb{};
+    DGifSavedExtensionToGCB(gif, i, &gcb);
     for (int y = 0; y < at.Height; ++y)
       for (int x = 0; x < at.Width; ++x) {
-        const GifColorType c = map->Colors[im.RasterBits[size_t(y) * at.Width + x]];
+        const int index = im.RasterBits[size_t(y) * at.Width + x];
+        if (index == gcb.TransparentColor) continue;  // the last frame shows through
+        const GifColorType c = map->Colors[index];
         canvas[size_t(at.Top + y) * d.width + at.Left + x] =
             uint32_t(c.Red) << 16 | uint32_t(c.Green) << 8 | c.Blue;
       }
-    GraphicsControlBlock gcb{};
-    DGifSavedExtensionToGCB(gif, i, &gcb);
     d.delays.push_back(gcb.DelayTime);
     d.frames.push_back(canvas);
   }

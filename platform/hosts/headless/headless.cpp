@@ -318,21 +318,17 @@ void HeadlessHost::run(const Action& a) {
   bool ok = true;
   switch (a.kind) {
     case Action::Key:
-      m.press_key(uint8_t(a.a), uint8_t(a.b));
-      rec.key(uint8_t(a.a), uint8_t(a.b));
+      input_.key(uint8_t(a.a), uint8_t(a.b));
       break;
     case Action::Extended:
-      m.press_extended(uint8_t(a.b));
-      rec.extended(uint8_t(a.b));
+      input_.extended(uint8_t(a.b));
       break;
     case Action::Move:
-      m.mouse_move(int16_t(a.a), int16_t(a.b));
-      rec.move(int16_t(a.a), int16_t(a.b));
+      input_.move(int16_t(a.a), int16_t(a.b));
       break;
     case Action::Down:
     case Action::Up:
-      m.mouse_button(a.a, a.kind == Action::Down);
-      rec.button(a.a, a.kind == Action::Down);
+      input_.button(a.a, a.kind == Action::Down);
       break;
     case Action::Shot:
       ok = write_screenshot(m, a.file, capture_scale_);
@@ -386,6 +382,7 @@ void HeadlessHost::run(const Action& a) {
       rec.line(a.a ? "quit " + std::to_string(a.a) : "quit");
       break;
   }
+  input_.deliver(m, now_ns_, rec);
   if (!ok) std::fprintf(stderr, "headless: cannot write %s\n", a.file.c_str());
 }
 

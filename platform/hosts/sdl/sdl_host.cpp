@@ -528,6 +528,7 @@ void SdlHost::cue_missing() {
   title_note("a typed character has no TCVN3 form and was dropped");
 }
 
+// Notes are ASCII: SDL 2.26 on X11 leaves _NET_WM_NAME as it was for any other.
 void SdlHost::title_note(const std::string& note, uint64_t us) {
   SDL_SetWindowTitle(window_, (name_ + " - " + note).c_str());
   title_note_until_us_ = std::max<uint64_t>(real_ns() / 1000 + us, 1);
