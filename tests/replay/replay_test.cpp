@@ -107,11 +107,13 @@ TEST_F(Replay, HeadlessRunReplaysToTheSameScreens) {
 }
 
 // A run ended by SIGTERM: the recording ends with the quit at the service
-// point where the signal was taken, and the replay ends there too.
+// point where the signal was taken, and the replay ends there too. (Without
+// --foreground, timeout signals its process group as well: a second SIGTERM,
+// which ends the program at once.)
 TEST_F(Replay, RunEndedByASignalReplaysToTheSameEnd) {
   std::ofstream(live("script.txt")) << "key z z z\nwait 2500\nkey C\nwait 100000000\n";
   const std::string cmd = "cd " + (dir_ / "live").string() +
-                          " && timeout --preserve-status -s TERM 0.5 " VEKO_EXE
+                          " && timeout --foreground --preserve-status -s TERM 0.5 " VEKO_EXE
                           " --host=headless --script=script.txt --record=run.txt >/dev/null 2>&1";
   const int status = exit_status(std::system(cmd.c_str()));
   EXPECT_EQ(status, 128 + SIGTERM);
