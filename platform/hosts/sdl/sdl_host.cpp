@@ -273,12 +273,12 @@ void SdlHost::finish(int status) {
 }
 
 // Sleeps until machine time `t` is due, handling window events meanwhile;
-// returns early once there is input for the machine. Wakes to present when
-// a frame is due.
+// returns early once there is input for the machine or a Ctrl+F5 or Ctrl+F7
+// to carry out. Wakes to present when a frame is due.
 void SdlHost::wait(uint64_t t) {
   for (;;) {
     const uint64_t now = real_ns() / 1000;
-    if (now >= t || !inbox_.empty()) {
+    if (now >= t || !inbox_.empty() || shot_due_ || capture_due_) {
       clock_.waited(real_ns(), t * 1000);
       return;
     }
