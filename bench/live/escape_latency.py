@@ -5,21 +5,24 @@ written to the pseudo-terminal until the pull-down menu it closes is redrawn.
 usage: escape_latency.py BEXTA [ROUNDS]"""
 import os, pty, re, select, statistics, sys, time, fcntl, termios, struct
 
-exe = sys.argv[1]
+exe = os.path.abspath(sys.argv[1])
 rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 30
 pid, fd = pty.fork()
 if pid == 0:
+    fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 30, 100, 0, 0))
     os.environ["TERM"] = "xterm"
     os.chdir("/tmp")
     os.execv(exe, [exe, "--host=terminal"])
-fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 30, 100, 0, 0))
 
 
 def drain(seconds):
     end = time.monotonic() + seconds
     while (left := end - time.monotonic()) > 0:
         if select.select([fd], [], [], left)[0]:
-            os.read(fd, 65536)
+            try:
+                os.read(fd, 65536)
+            except OSError:
+                sys.exit(f"the program ended: {os.waitpid(pid, 0)}")
 
 
 # A cursor move to the rows the pull-down covers.

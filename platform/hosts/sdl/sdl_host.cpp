@@ -283,12 +283,12 @@ void SdlHost::finish(int status) {
 }
 
 // Sleeps until machine time `t` is due, handling window events meanwhile;
-// returns early once there is input for the machine. Wakes to present when
-// a frame is due.
+// returns early once there is input for the machine or a Ctrl+F5 or Ctrl+F7
+// to carry out. Wakes to present when a frame is due.
 void SdlHost::wait(uint64_t t) {
   for (;;) {
     const uint64_t now = real_ns() / 1000;
-    if (now >= t || !inbox_.empty()) {
+    if (now >= t || !inbox_.empty() || shot_due_ || capture_due_) {
       clock_.waited(real_ns(), t * 1000);
       return;
     }
@@ -317,7 +317,7 @@ void SdlHost::wait(uint64_t t) {
         last_pump_us_ = real_ns() / 1000;
         pumped_ = true;
       }
-      if (input) continue;
+      if (input || shot_due_ || capture_due_) continue;
     }
     present_if_due(real_ns() / 1000);
     end_title_note(real_ns() / 1000);
