@@ -144,13 +144,18 @@ bool GifCapture::put(const Picture& p, uint64_t until_us) {
     x0 = y0 = x1 = y1 = 0;  // the first frame, shown on: one pixel
   // Inside the box, the pixels that look as before are left transparent,
   // with an index that no changed pixel uses; that keeps frames small.
+  const bool same_colours = p.rgb == shown_.rgb;
+  auto looks_same = [&](size_t i) {
+    return same_colours ? p.index[i] == shown_.index[i]
+                        : p.rgb[p.index[i]] == shown_.rgb[shown_.index[i]];
+  };
   int clear = NO_TRANSPARENT_COLOR;
   if (on_last) {
     std::array<bool, 256> used{};
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x) {
         const size_t i = size_t(y) * p.w + x;
-        if (p.rgb[p.index[i]] != shown_.rgb[shown_.index[i]]) used[p.index[i]] = true;
+        if (!looks_same(i)) used[p.index[i]] = true;
       }
     for (int i = 0; i < p.colours && clear == NO_TRANSPARENT_COLOR; ++i)
       if (!used[size_t(i)]) clear = i;
@@ -176,9 +181,8 @@ bool GifCapture::put(const Picture& p, uint64_t until_us) {
     const size_t row = size_t(y) * p.w;
     for (int x = 0; x < bw; ++x) {
       const size_t i = row + size_t(x0 + x / scale_);
-      const bool same =
-          clear != NO_TRANSPARENT_COLOR && p.rgb[p.index[i]] == shown_.rgb[shown_.index[i]];
-      line[size_t(x)] = same ? GifPixelType(clear) : p.index[i];
+      line[size_t(x)] =
+          clear != NO_TRANSPARENT_COLOR && looks_same(i) ? GifPixelType(clear) : p.index[i];
     }
     for (int r = 0; ok && r < scale_; ++r) ok = EGifPutLine(gif_, line.data(), bw) == GIF_OK;
   }

@@ -182,12 +182,14 @@ void use_the_window(pthread_t machine) {
   push_text("C");
   pause(500ms);
   push_key(SDLK_F5, SDL_SCANCODE_F5, KMOD_LCTRL);
+  push_key(SDLK_F7, SDL_SCANCODE_F7, KMOD_LCTRL);
   pause(100ms);
   push_mouse(300, 140);
   push_mouse(300, 140, 1);
   for (int i = 1; i <= 4; ++i, pause(40ms)) push_mouse(300 + 15 * i, 140 + 15 * i);
   push_mouse(360, 200, 0);
   pause(300ms);
+  push_key(SDLK_F7, SDL_SCANCODE_F7, KMOD_LCTRL);
   pthread_kill(machine, SIGUSR1);  // the machine stalls
   pause(500ms);
   push_key(SDLK_F5, SDL_SCANCODE_F5, KMOD_LCTRL);
@@ -225,9 +227,14 @@ TEST_F(Replay, WindowRunReplaysToTheSameScreens) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_EQ(exit_status(status), 0);
-  expect_holds({"key C", "down left", "up left", "catchup ", "shot ", "quit"});
+  expect_holds({"key C", "down left", "up left", "catchup ", "shot ",
+                "capture test_replay-0001.gif", "capture stop", "quit"});
   EXPECT_EQ(replay(VEKO_EXE), 0);
   expect_same_shots(3);
+  // The drag as captured in the window, and again from the recording.
+  const std::string gif = read_file(live("test_replay-0001.gif"));
+  EXPECT_GT(gif.size(), 1000u);
+  EXPECT_TRUE(gif == read_file(dir_ / "replay" / "test_replay-0001.gif"));
 }
 
 // ---- The terminal ----
