@@ -1,11 +1,9 @@
 #!/bin/sh
 # The options that `PROGRAM --help` lists and those in the OPTIONS section of its man page
-# agree. Options named after the page are documented ahead of the code that brings them:
-# they may be missing from --help.
-#   options_test.sh PROGRAM PAGE [OPTION...]
+# agree.
+#   options_test.sh PROGRAM PAGE
 set -eu
 program=$1 page=$2
-shift 2
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -17,14 +15,13 @@ names() { grep -oE '(^|[ ,"])--?[A-Za-z0-9][A-Za-z0-9-]*' | sed 's/^[ ,"]//' | s
 # The page: the tag line after each .TP of the OPTIONS section, without font changes.
 awk '/^\.SH/ { on = ($2 == "OPTIONS") } on && tag { print; tag = 0 } on && /^\.TP/ { tag = 1 }' \
   "$page" | sed -e 's/\\f[BIRP]//g' -e 's/\\-/-/g' -e 's/^\.[A-Z]* //' | names > "$tmp/man"
-printf '%s\n' "$@" | sort -u > "$tmp/ahead"
 
 status=0
 for o in $(comm -23 "$tmp/help" "$tmp/man"); do
   echo "$page: --help lists $o, the man page does not"
   status=1
 done
-for o in $(comm -13 "$tmp/help" "$tmp/man" | comm -23 - "$tmp/ahead"); do
+for o in $(comm -13 "$tmp/help" "$tmp/man"); do
   echo "$page: the man page documents $o, --help does not list it"
   status=1
 done
