@@ -12,7 +12,7 @@ SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 SANITIZE_BUILD ?= build-sanitize
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
-.PHONY: deps build run test sanitize bench install clean web web-test
+.PHONY: deps build run test sanitize bench install pictures clean web web-test
 
 # Debian and its kin get what is missing through apt-get; elsewhere the list is shown.
 deps:
@@ -70,6 +70,10 @@ bench: build
 
 install: build
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD)
+
+# The README's pictures, rendered headless.
+pictures: build
+	sh tools/readme_pictures.sh $(BUILD)/bin docs
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) build-web

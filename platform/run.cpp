@@ -57,6 +57,17 @@ const PlatformOption kPlatformOptions[] = {
        o.state_file = v;
        return std::string();
      }},
+    {"record", "FILE", "write the run as a headless script",
+     [](HostOptions& o, const char* v) {
+       o.record = v;
+       return std::string();
+     }},
+    {"capture-scale", "N", "sdl, headless: scale of screenshots and captures, 1 to 16",
+     [](HostOptions& o, const char* v) {
+       return whole_number(v, 1, 16, o.capture_scale)
+                  ? std::string()
+                  : "--capture-scale takes a whole number from 1 to 16";
+     }},
 };
 
 constexpr int kPlatformCount = int(std::size(kPlatformOptions));
@@ -93,8 +104,9 @@ void usage(const Program& program, FILE* out) {
   std::fprintf(out,
                "\nin the window (--host=sdl):\n"
                "  Ctrl+F5   save the screen as %s-NNNN.png\n"
+               "  Ctrl+F7   start or stop capturing the screen as %s-NNNN.gif\n"
                "  Alt+Enter full screen and back\n",
-               program.name);
+               program.name, program.name);
 }
 
 // What the command line asks for.

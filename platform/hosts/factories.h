@@ -13,6 +13,8 @@ struct HostOptions {
   std::string script;      // headless
   std::string state_file;  // headless: machine state written at exit
   int scale = 0;           // sdl: 0 picks the largest that fits
+  std::string record;      // the run written as a headless script
+  int capture_scale = 1;   // sdl, headless: screenshots and captures
 };
 
 // Each returns null and sets `error` when it cannot start.

@@ -45,6 +45,7 @@ void Machine::service() {
   if (in_service) return;
   in_service = true;
   mouse_settle(*this);
+  ++services;
   host->poll();
   timer_run_due(*this);
   mouse_dispatch(*this);

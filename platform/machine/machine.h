@@ -112,6 +112,7 @@ struct Machine {
   unsigned speaker_hz = 0;
   uint32_t rand_next = 1;
   uint32_t idle_streak = 0;
+  uint64_t services = 0;  // service points that reached the host, since power-on
 
   Host* host = nullptr;
   bool in_service = false;

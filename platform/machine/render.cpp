@@ -1,6 +1,7 @@
 #include "platform/machine/render.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "base/utf8.h"
 
@@ -83,14 +84,19 @@ void render_frame(const Machine& m, Frame& out) {
 std::vector<uint8_t> dump_screen(const Machine& m) {
   const Video& v = m.video;
   if (!v.graphics()) return {v.text.begin(), v.text.begin() + Video::kTextBytes};
-  std::vector<uint8_t> out;
-  out.reserve(size_t(v.width) * v.height);
+  std::vector<uint8_t> out(size_t(v.width) * v.height);
   uint32_t row = v.display_offset();
-  for (int y = 0; y < v.height; ++y, row += v.bytes_per_line)
+  for (int y = 0; y < v.height; ++y, row += v.bytes_per_line) {
+    uint8_t* dst = &out[size_t(y) * v.width];
+    if (row + v.width <= Video::kVramBytes) {
+      std::memcpy(dst, &v.vram[row], v.width);
+      continue;
+    }
     for (int x = 0; x < v.width; ++x) {
       const uint32_t a = row + x;
-      out.push_back(a < Video::kVramBytes ? v.vram[a] : 0);
+      dst[x] = a < Video::kVramBytes ? v.vram[a] : 0;
     }
+  }
   return out;
 }
 

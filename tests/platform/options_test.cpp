@@ -96,6 +96,8 @@ TEST_F(Options, BadOptionsEndWithStatus2AndAMessage) {
       {{"--scale=2x"}, "prog: --scale takes a whole number from 1 to 16"},
       {{"--scale=0"}, "prog: --scale takes"},
       {{"--scale", "17"}, "prog: --scale takes"},
+      {{"--capture-scale=0"}, "prog: --capture-scale takes a whole number from 1 to 16"},
+      {{"--capture-scale", "3x"}, "prog: --capture-scale takes"},
       {{"--bogus"}, "prog: unknown option --bogus"},
       {{"--bogus=1"}, "prog: unknown option --bogus"},
       {{"-x"}, "prog: unknown option -x"},
@@ -126,8 +128,9 @@ TEST_F(Options, HelpListsOneOptionALineWithTheArgumentAndKeys) {
     for (std::string l; std::getline(lines, l) && !l.empty();) options.push_back(l.substr(0, 16));
     EXPECT_EQ(options,
               (std::vector<std::string>{"  --host=sdl|ter", "  --scale=N     ", "  --script=FILE ",
-                                        "  --state=FILE  ", "  --telex=VALUE ", "  --quiet       ",
-                                        "  -h, --help    ", "  --version     "}));
+                                        "  --state=FILE  ", "  --record=FILE ", "  --capture-scal",
+                                        "  --telex=VALUE ", "  --quiet       ", "  -h, --help    ",
+                                        "  --version     "}));
   }
 }
 

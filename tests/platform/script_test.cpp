@@ -25,7 +25,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"key Foo\n", "line 1: unknown key"}, BadLine{"key\n", "line 1:"},
                       BadLine{"byte 256\n", "line 1:"}, BadLine{"click 1\n", "line 1:"},
                       BadLine{"down thumb\n", "line 1:"}, BadLine{"shot\n", "line 1:"},
-                      BadLine{"type ☃\n", "line 1:"},
+                      BadLine{"type ☃\n", "line 1:"}, BadLine{"at 5\nat 4.9\n", "line 2:"},
+                      BadLine{"at 1.5 serv 3\n", "line 1:"}, BadLine{"at 1.1234567\n", "line 1:"},
+                      BadLine{"at 1.-5\n", "line 1:"}, BadLine{"catchup\n", "line 1:"},
+                      BadLine{"ext 300\n", "line 1:"}, BadLine{"byte 65:x\n", "line 1:"},
+                      BadLine{"quit now\n", "line 1:"}, BadLine{"capture\n", "line 1:"},
                       BadLine{"jump 3\n", "line 1: unknown command"},
                       BadLine{"wait 18446744073710\n", "line 1: wait goes past"},
                       BadLine{"wait 99999999999999999999\n", "line 1:"},
@@ -84,6 +88,52 @@ TEST_F(ScriptInput, SpeakerLogKeepsTheLatestChanges) {
   EXPECT_GE(log.size(), max / 2);
   EXPECT_EQ(log.back().second, 0u);
   EXPECT_EQ(log[log.size() - 2].second, unsigned(100 + max % 2));
+}
+
+// What a recording writes for a key reads back as the same key.
+TEST(ScriptKeys, EveryKeyReadsBackAsWritten) {
+  std::string script;
+  std::vector<std::pair<int, int>> keys;  // ascii, scan; ascii 0 for extended
+  for (int a = 1; a < 256; ++a)
+    for (const int scan : {int(pc::scan_code_of(uint8_t(a))), 0, 44}) keys.push_back({a, scan});
+  for (int scan = 0; scan < 256; ++scan) keys.push_back({0, scan});
+  for (const auto& [a, scan] : keys) script += pc::script_key(uint8_t(a), uint8_t(scan)) + "\n";
+  const support::ScopedMachine machine(script + "wait 1\n");
+  ASSERT_TRUE(machine);
+  pc::machine().service();
+  const auto& bytes = pc::machine().keyboard.bytes;
+  size_t i = 0;
+  for (const auto& [a, scan] : keys) {
+    SCOPED_TRACE(pc::script_key(uint8_t(a), uint8_t(scan)));
+    ASSERT_LT(i, bytes.size());
+    if (a == 0) {
+      EXPECT_EQ(bytes[i].value, 0);
+      EXPECT_EQ(bytes[i + 1].value, scan);
+      i += 2;
+    } else {
+      EXPECT_EQ(bytes[i].value, a);
+      EXPECT_EQ(bytes[i].scan, scan);
+      ++i;
+    }
+  }
+  EXPECT_EQ(i, bytes.size());
+}
+
+// Stamps place input at a machine time and service point; a catch-up moves
+// machine time on; quit takes the status.
+TEST_F(ScriptInput, StampsPlaceInputAtItsServicePoint) {
+  boot("at 0 service 4\nkey a\nat 2\ncatchup 7.5\nat 9.500001\nquit 3\nwait 10\n");
+  for (int i = 1; i < 4; ++i) EXPECT_FALSE(pc::kbhit()) << "service point " << i;
+  EXPECT_TRUE(pc::kbhit());
+  pc::delay(2);
+  EXPECT_EQ(pc::clock_us(), 9500u) << "at 2 ms, the catch-up of 7.5";
+  try {
+    pc::delay(1);
+    ADD_FAILURE() << "no quit";
+  } catch (const pc::Quit& q) {
+    EXPECT_EQ(q.status, 3);
+  }
+  EXPECT_EQ(host().now_us(), 9500u);
 }
 
 }  // namespace

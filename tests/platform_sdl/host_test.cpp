@@ -49,6 +49,7 @@ class SdlHostTest : public ::testing::Test {
     HostOptions o;
     o.scale = 2;
     std::string error;
+    created_ = std::chrono::steady_clock::now();
     host_ = make_sdl_host(o, error);
     ASSERT_NE(host_, nullptr) << error;
     reset_machine(host_.get());
@@ -118,8 +119,16 @@ class SdlHostTest : public ::testing::Test {
     return static_cast<const uint32_t*>(s->pixels)[size_t(y) * (s->pitch / 4) + x] & 0xFFFFFF;
   }
 
+  // Real time since just before the host started, in microseconds.
+  uint64_t real_us() const {
+    return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
+                        std::chrono::steady_clock::now() - created_)
+                        .count());
+  }
+
   std::unique_ptr<Host> host_;
   SDL_Window* window_ = nullptr;
+  std::chrono::steady_clock::time_point created_;
 };
 
 TEST_F(SdlHostTest, KeysAndTextReachTheKeyboardBuffer) {
@@ -233,21 +242,27 @@ TEST_F(SdlHostTest, ClosingTheWindowEndsTheProgramCleanly) {
 }
 
 TEST_F(SdlHostTest, ClockFollowsRealTimeAndWakesOnInput) {
-  // Waits run until their time.
-  uint64_t t = host_->now_us() + 30'000;
+  // Waits run until their time, which real time has reached by then.
+  const uint64_t t = host_->now_us() + 300'000;
   host_->wait_until_us(t);
-  EXPECT_GE(host_->now_us(), t);
+  EXPECT_EQ(host_->now_us(), t);
+  EXPECT_GE(real_us(), t);
 
-  // Charged hardware work takes its time.
+  // Charged hardware work moves machine time on by itself, and real time
+  // follows it to within the sleep threshold.
   const uint64_t t0 = host_->now_us();
   for (int i = 0; i < 6000; ++i) host_->charge_ns(500);  // 3 ms of DAC writes
-  EXPECT_GE(host_->now_us() - t0, 2000u);
+  EXPECT_EQ(host_->now_us() - t0, 3000u);
+  EXPECT_GE(real_us() + 1000, host_->now_us());
 
-  // A key ends a long wait for input at once.
+  // A key ends a long wait for input at once, and reaches the machine at the
+  // next service point.
   key_down(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
   const uint64_t t1 = host_->now_us();
   host_->wait_input_until_us(t1 + 5'000'000);
   EXPECT_LT(host_->now_us() - t1, 1'000'000u);
+  EXPECT_TRUE(bytes().empty());
+  host_->poll();
   EXPECT_EQ(bytes(), std::vector<int>{27});
 }
 

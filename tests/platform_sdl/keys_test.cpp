@@ -65,6 +65,7 @@ TEST(KeyTranslator, KeysGiveTheBiosBytes) {
       {"shifted letter: text", SDLK_a, SDL_SCANCODE_A, KMOD_LSHIFT, {}},
       {"Space: text", SDLK_SPACE, SDL_SCANCODE_SPACE, 0, {}},
       {"Ctrl+F5: the window's", SDLK_F5, SDL_SCANCODE_F5, KMOD_LCTRL, {}},
+      {"Ctrl+F7: the window's", SDLK_F7, SDL_SCANCODE_F7, KMOD_LCTRL, {}},
       {"Alt+Enter: the window's", SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT, {}},
       {"Ctrl+Up", SDLK_UP, SDL_SCANCODE_UP, KMOD_LCTRL, ext(141)},
       {"Alt+Home", SDLK_HOME, SDL_SCANCODE_HOME, KMOD_LALT, ext(151)},
@@ -78,6 +79,25 @@ TEST(KeyTranslator, KeysGiveTheBiosBytes) {
     KeyTranslator t;
     EXPECT_EQ(t.key_down(c.sym, c.sc, c.mod), c.want) << c.what;
   }
+}
+
+TEST(WindowKeys, TheWindowKeepsItsOwnKeys) {
+  struct Case {
+    SDL_Scancode sc;
+    uint16_t mod;
+    WindowKey want;
+  };
+  const Case cases[] = {
+      {SDL_SCANCODE_F5, KMOD_LCTRL, WindowKey::Screenshot},
+      {SDL_SCANCODE_F7, KMOD_RCTRL, WindowKey::Capture},
+      {SDL_SCANCODE_RETURN, KMOD_LALT, WindowKey::Fullscreen},
+      {SDL_SCANCODE_KP_ENTER, KMOD_LALT, WindowKey::Fullscreen},
+      {SDL_SCANCODE_F7, 0, WindowKey::None},
+      {SDL_SCANCODE_F7, KMOD_LCTRL | KMOD_LALT, WindowKey::None},
+      {SDL_SCANCODE_RETURN, KMOD_RALT, WindowKey::None},  // AltGr
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(window_key(c.sc, c.mod), c.want) << SDL_GetScancodeName(c.sc) << " " << c.mod;
 }
 
 TEST(KeyTranslator, TextBecomesTcvn3Bytes) {

@@ -121,8 +121,15 @@ class HostTest : public ::testing::Test {
     host = std::make_unique<pc::TerminalHost>(pty.slave(), pty.slave(), test_info());
     pc::reset_machine(host.get());
     std::string error;
+    created = std::chrono::steady_clock::now();
     ASSERT_TRUE(host->start(error)) << error;
     screen.feed(pty.take());
+  }
+  // Real time since just before the host started, in microseconds.
+  uint64_t real_us() const {
+    return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
+                        std::chrono::steady_clock::now() - created)
+                        .count());
   }
   void TearDown() override {
     if (host) host->stop();
@@ -150,6 +157,7 @@ class HostTest : public ::testing::Test {
   }
 
   Pty pty{100, 30};
+  std::chrono::steady_clock::time_point created;
   termios before{};
   std::unique_ptr<pc::TerminalHost> host;
   Emulator screen{100, 30};
@@ -343,24 +351,30 @@ TEST_F(HostTest, GraphicsModeShowsANoticeThenTextComesBack) {
   EXPECT_EQ(screen.row_text(0, 0, 6), U"back  ");
 }
 
-TEST_F(HostTest, MachineTimeIsRealTime) {
+TEST_F(HostTest, MachineTimeIsPacedToRealTime) {
   show();
-  // A wait with nothing to do sleeps on.
-  auto t0 = std::chrono::steady_clock::now();
-  host->wait_until_us(host->now_us() + 30'000);
-  EXPECT_GE(std::chrono::steady_clock::now() - t0, 29ms);
+  // A wait with nothing to do sleeps on, until real time reaches it.
+  const uint64_t t = host->now_us() + 300'000;
+  host->wait_until_us(t);
+  EXPECT_EQ(host->now_us(), t);
+  EXPECT_GE(real_us(), t);
 
-  // Input ends a wait at once.
+  // Input ends a wait at once and reaches the machine at the next poll.
   pty.type("k");
   std::this_thread::sleep_for(10ms);
-  t0 = std::chrono::steady_clock::now();
+  const auto t0 = std::chrono::steady_clock::now();
   host->wait_until_us(host->now_us() + 5'000'000);
   EXPECT_LT(std::chrono::steady_clock::now() - t0, 1s);
+  EXPECT_TRUE(key_bytes().empty());
+  host->poll();
+  EXPECT_EQ(key_bytes(), std::vector<uint8_t>{'k'});
 
-  // Charged work takes its time, all but a debt under the pacer's threshold.
+  // Charged work moves machine time on by itself; real time follows it to
+  // within the sleep threshold.
   const uint64_t m0 = host->now_us();
   for (int i = 0; i < 6000; ++i) host->charge_ns(500);
-  EXPECT_GE(host->now_us() - m0, 3'000u - pc::Pacer::kThresholdNs / 1000);
+  EXPECT_EQ(host->now_us() - m0, 3'000u);
+  EXPECT_GE(real_us() + pc::LiveClock::kSleepAheadNs / 1000, host->now_us());
 }
 
 }  // namespace

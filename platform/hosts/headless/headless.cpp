@@ -8,6 +8,8 @@
 #include <limits>
 #include <sstream>
 
+#include "base/tcvn3.h"
+#include "base/utf8.h"
 #include "platform/hosts/factories.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/render.h"
@@ -38,10 +40,11 @@ struct ScriptLine {
   const std::vector<std::string>& args;
   const std::string& rest;  // the line after the command word, as written
   uint64_t& t;              // machine time of the line, ns
+  uint64_t& service;        // and the service point it waits for, 0 for none
   std::vector<Action>& actions;
 
   void add(Action::Kind k, int a = 0, int b = 0, std::string file = {}) {
-    actions.push_back({k, t, a, b, std::move(file)});
+    actions.push_back({k, t, a, b, std::move(file), service});
   }
   // Moves the script's time on by `ms`; false past the clock's range.
   bool advance(uint64_t ms) {
@@ -59,6 +62,61 @@ std::string wait_cmd(ScriptLine& l) {
   long n = 0;
   if (l.args.size() != 1 || !parse_int(l.args[0], n) || n < 0) return "wait takes one MS";
   if (!l.advance(uint64_t(n))) return "wait goes past the end of the clock";
+  l.service = 0;
+  return "";
+}
+
+// Milliseconds with up to six decimals, as nanoseconds.
+bool parse_ms(const std::string& s, uint64_t& ns) {
+  const size_t point = s.find('.');
+  const std::string whole = s.substr(0, point);
+  std::string frac = point == std::string::npos ? "" : s.substr(point + 1);
+  long w = 0, f = 0;
+  if (!parse_int(whole, w) || w < 0 || frac.size() > 6 ||
+      (point != std::string::npos && frac.empty()))
+    return false;
+  if (!frac.empty() && (frac[0] == '-' || frac[0] == '+' || !parse_int(frac, f))) return false;
+  frac.resize(6, '0');
+  parse_int(frac, f);
+  if (uint64_t(w) > (std::numeric_limits<uint64_t>::max() - uint64_t(f)) / 1'000'000) return false;
+  ns = uint64_t(w) * 1'000'000 + uint64_t(f);
+  return true;
+}
+
+// A recorded event's point: machine time, and the service point it came at.
+std::string at_cmd(ScriptLine& l) {
+  uint64_t at = 0;
+  long n = 0;
+  if ((l.args.size() != 1 && l.args.size() != 3) || !parse_ms(l.args[0], at) ||
+      (l.args.size() == 3 && (l.args[1] != "service" || !parse_int(l.args[2], n) || n < 0)))
+    return "at takes MS [service N]";
+  if (at < l.t) return "at goes back in time";
+  l.t = at;
+  l.service = l.args.size() == 3 ? uint64_t(n) : 0;
+  return "";
+}
+
+std::string catchup_cmd(ScriptLine& l) {
+  uint64_t ns = 0;
+  if (l.args.size() != 1 || !parse_ms(l.args[0], ns)) return "catchup takes one MS";
+  l.add(Action::CatchUp);
+  l.actions.back().ns = ns;
+  return "";
+}
+
+std::string ext_cmd(ScriptLine& l) {
+  if (l.args.empty()) return "ext needs at least one scan code";
+  for (const std::string& a : l.args) {
+    long n = 0;
+    if (!parse_int(a, n) || n < 0 || n > 255) return "ext takes scan codes 0 to 255";
+    l.add(Action::Extended, 0, int(n));
+  }
+  return "";
+}
+
+std::string capture_cmd(ScriptLine& l) {
+  if (l.args.size() != 1) return "capture takes FILE or stop";
+  l.add(Action::Capture, 0, 0, l.args[0] == "stop" ? "" : l.args[0]);
   return "";
 }
 
@@ -84,9 +142,16 @@ std::string type_cmd(ScriptLine& l) {
 std::string byte_cmd(ScriptLine& l) {
   if (l.args.empty()) return "byte needs at least one value";
   for (const std::string& a : l.args) {
-    long n = 0;
-    if (!parse_int(a, n) || n < 0 || n > 255) return "byte takes values 0 to 255";
-    l.add(Action::Key, int(n), n < 128 ? scan_code_of(uint8_t(n)) : 0);
+    long n = 0, scan = 0;
+    const size_t colon = a.find(':');
+    if (!parse_int(a.substr(0, colon), n) || n < 0 || n > 255 ||
+        (colon != std::string::npos &&
+         (!parse_int(a.substr(colon + 1), scan) || scan < 0 || scan > 255)))
+      return "byte takes values 0 to 255, each with an optional :SCAN";
+    l.add(Action::Key, int(n),
+          colon != std::string::npos ? int(scan)
+          : n < 128                  ? scan_code_of(uint8_t(n))
+                                     : 0);
   }
   return "";
 }
@@ -129,8 +194,10 @@ std::string file_cmd(ScriptLine& l) {
 }
 
 std::string quit_cmd(ScriptLine& l) {
-  if (!l.args.empty()) return "quit takes nothing";
-  l.add(Action::Quit);
+  long n = 0;
+  if (l.args.size() > 1 || (l.args.size() == 1 && (!parse_int(l.args[0], n) || n < 0 || n > 255)))
+    return "quit takes an optional STATUS";
+  l.add(Action::Quit, l.args.empty() ? 0 : int(n));
   return "";
 }
 
@@ -153,6 +220,10 @@ constexpr CommandRow kCommands[] = {
     {"palette", file_cmd<Action::Palette>},
     {"frame", file_cmd<Action::FrameDump>},
     {"quit", quit_cmd},
+    {"at", at_cmd},
+    {"catchup", catchup_cmd},
+    {"ext", ext_cmd},
+    {"capture", capture_cmd},
 };
 
 }  // namespace
@@ -162,7 +233,7 @@ std::unique_ptr<HeadlessHost> HeadlessHost::from_script(const std::string& text,
   auto h = std::make_unique<HeadlessHost>();
   std::istringstream in(text);
   std::string line;
-  uint64_t t = 0;
+  uint64_t t = 0, service = 0;
   for (int number = 1; std::getline(in, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::istringstream words(line);
@@ -173,7 +244,7 @@ std::unique_ptr<HeadlessHost> HeadlessHost::from_script(const std::string& text,
     const std::string rest = line.substr(line.find(cmd) + cmd.size());
     const auto row = std::find_if(std::begin(kCommands), std::end(kCommands),
                                   [&](const CommandRow& r) { return cmd == r.name; });
-    ScriptLine l{cmd, args, rest, t, h->actions_};
+    ScriptLine l{cmd, args, rest, t, service, h->actions_};
     const std::string why =
         row == std::end(kCommands) ? "unknown command '" + cmd + "'" : row->read(l);
     if (!why.empty()) {
@@ -183,6 +254,26 @@ std::unique_ptr<HeadlessHost> HeadlessHost::from_script(const std::string& text,
   }
   h->end_ns_ = t;
   return h;
+}
+
+std::string script_key(uint8_t ascii, uint8_t scan) {
+  static constexpr const char* kPrefixes[] = {"", "Shift+", "Ctrl+", "Alt+"};
+  if (ascii > 32 && ascii < 127 && scan == scan_code_of(ascii))
+    return std::string("key ") + char(ascii);
+  const PcKey k{ascii, scan};
+  for (const KeyForms& f : kKeyTable)
+    for (int m = 0; m < 4; ++m)
+      if (!k.none() && f.forms[m] == k && !(m == 1 && f.forms[0] == k))
+        return std::string("key ") + kPrefixes[m] + std::string(f.name);
+  if (ascii == 0) return "ext " + std::to_string(scan);
+  if (ascii >= 128 && scan == 0 && tcvn3_from_unicode(tcvn3_to_unicode(ascii)) == ascii) {
+    std::string t = "type ";
+    text::append_utf8(t, tcvn3_to_unicode(ascii));
+    return t;
+  }
+  const std::string v = std::to_string(ascii);
+  return "byte " +
+         (scan == (ascii < 128 ? scan_code_of(ascii) : 0) ? v : v + ":" + std::to_string(scan));
 }
 
 uint64_t HeadlessHost::next_event_ns() const {
@@ -200,8 +291,15 @@ void HeadlessHost::wait_input_until_us(uint64_t t) {
 
 void HeadlessHost::poll() {
   Machine& m = machine();
-  while (next_ < actions_.size() && actions_[next_].at_ns <= now_ns_) run(actions_[next_++]);
-  if (next_ == actions_.size() && now_ns_ >= end_ns_) m.request_quit(124);
+  while (next_ < actions_.size() && actions_[next_].at_ns <= now_ns_ &&
+         actions_[next_].service <= m.services)
+    run(actions_[next_++]);
+  if (next_ == actions_.size() && now_ns_ >= end_ns_ && !m.quit_pending) {
+    recorder_.stamp(now_ns_, m.services);
+    recorder_.line("quit 124");
+    m.request_quit(124);
+  }
+  capture_.sample(m, now_us());
 }
 
 namespace {
@@ -215,27 +313,44 @@ bool write_bytes(const std::string& path, const void* data, size_t n) {
 
 void HeadlessHost::run(const Action& a) {
   Machine& m = machine();
+  Recorder& rec = recorder_;
+  rec.stamp(now_ns_, m.services);
   bool ok = true;
   switch (a.kind) {
     case Action::Key:
-      m.press_key(uint8_t(a.a), uint8_t(a.b));
+      input_.key(uint8_t(a.a), uint8_t(a.b));
       break;
     case Action::Extended:
-      m.press_extended(uint8_t(a.b));
+      input_.extended(uint8_t(a.b));
       break;
     case Action::Move:
-      m.mouse_move(int16_t(a.a), int16_t(a.b));
+      input_.move(int16_t(a.a), int16_t(a.b));
       break;
     case Action::Down:
     case Action::Up:
-      m.mouse_button(a.a, a.kind == Action::Down);
+      input_.button(a.a, a.kind == Action::Down);
       break;
-    case Action::Shot: {
-      Frame f;
-      render_frame(m, f);
-      ok = write_png(a.file, f);
+    case Action::Shot:
+      ok = write_screenshot(m, a.file, capture_scale_);
+      rec.line("shot " + a.file);
       break;
-    }
+    case Action::CatchUp:
+      now_ns_ += a.ns;
+      rec.catch_up(a.ns);
+      break;
+    case Action::Capture:
+      if (capture_.running()) {
+        const std::string file = capture_.path();
+        if (!capture_.stop(now_us()))
+          std::fprintf(stderr, "headless: cannot write %s\n", file.c_str());
+      }
+      if (!a.file.empty()) {
+        std::string error;
+        if (!capture_.start(m, a.file, capture_scale_, now_us(), error))
+          std::fprintf(stderr, "headless: %s\n", error.c_str());
+      }
+      rec.line(a.file.empty() ? "capture stop" : "capture " + a.file);
+      break;
     case Action::Dump: {
       const std::vector<uint8_t> d = dump_screen(m);
       ok = write_bytes(a.file, d.data(), d.size());
@@ -263,9 +378,11 @@ void HeadlessHost::run(const Action& a) {
       break;
     }
     case Action::Quit:
-      m.request_quit(0);
+      m.request_quit(a.a);
+      rec.line(a.a ? "quit " + std::to_string(a.a) : "quit");
       break;
   }
+  input_.deliver(m, now_ns_, rec);
   if (!ok) std::fprintf(stderr, "headless: cannot write %s\n", a.file.c_str());
 }
 
@@ -276,6 +393,9 @@ void HeadlessHost::speaker(unsigned hz) {
 }
 
 void HeadlessHost::finish(int status) {
+  if (capture_.running() && !capture_.stop(now_us()))
+    std::fprintf(stderr, "headless: cannot write %s\n", capture_.path().c_str());
+  recorder_.end(now_ns_, machine().services, status);
   if (state_file_.empty()) return;
   const Machine& m = machine();
   std::ostringstream s;
@@ -309,6 +429,8 @@ std::unique_ptr<Host> make_headless_host(const HostOptions& o, std::string& erro
     return nullptr;
   }
   h->set_state_file(o.state_file);
+  h->set_capture_scale(o.capture_scale);
+  if (!o.record.empty() && !h->recorder().open(o.record, "headless", error)) return nullptr;
   return h;
 }
 

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/hosts/gif_capture.h"
 #include "platform/hosts/host.h"
+#include "platform/hosts/live_clock.h"
+#include "platform/hosts/recorder.h"
 #include "platform/machine/render.h"
 
 namespace pc {
@@ -15,7 +18,7 @@ namespace pc {
 class HeadlessHost : public Host {
  public:
   // A kbhit that finds nothing lets this much machine time pass.
-  static constexpr uint64_t kIdleStepNs = 20'000;
+  static constexpr uint64_t kIdleStepNs = pc::kIdleStepNs;
 
   // Parses a script; on a bad line returns null with "line N: ..." in error.
   static std::unique_ptr<HeadlessHost> from_script(const std::string& text, std::string& error);
@@ -37,14 +40,32 @@ class HeadlessHost : public Host {
   // Where `frame` takes the presented screen from; by default the machine's
   // own rendering.
   void set_frame_source(std::function<bool(Frame&)> f) { frame_source_ = std::move(f); }
+  Recorder& recorder() { return recorder_; }
+  void set_capture_scale(int n) { capture_scale_ = n; }
   // Time of the script's end; past it the program is stopped with 124.
   uint64_t end_us() const { return end_ns_ / 1000; }
 
   struct Action {
-    enum Kind { Key, Extended, Move, Down, Up, Shot, Dump, Text, Palette, FrameDump, Quit } kind;
+    enum Kind {
+      Key,
+      Extended,
+      Move,
+      Down,
+      Up,
+      Shot,
+      Dump,
+      Text,
+      Palette,
+      FrameDump,
+      Quit,
+      CatchUp,
+      Capture
+    } kind;
     uint64_t at_ns;
     int a = 0, b = 0;
     std::string file;
+    uint64_t service = 0;  // not before the machine's service point of this number
+    uint64_t ns = 0;       // a catch-up
   };
 
  private:
@@ -58,6 +79,14 @@ class HeadlessHost : public Host {
   std::vector<std::pair<uint64_t, unsigned>> speaker_log_;
   std::string state_file_;
   std::function<bool(Frame&)> frame_source_;
+  Recorder recorder_;
+  Inbox input_;
+  GifCapture capture_;
+  int capture_scale_ = 1;
 };
+
+// A key of the keyboard BIOS as the script line that gives it: "key Esc",
+// "key Ctrl+Up", "key a", "type ư", "ext 115" or "byte 200:5".
+std::string script_key(uint8_t ascii, uint8_t scan);
 
 }  // namespace pc

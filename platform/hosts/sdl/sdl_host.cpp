@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "platform/hosts/factories.h"
+#include "platform/hosts/gif_capture.h"
+#include "platform/hosts/live_clock.h"
 #include "platform/hosts/pacer.h"
+#include "platform/hosts/recorder.h"
 #include "platform/hosts/sdl/sdl_keys.h"
 #include "platform/hosts/view.h"
 #include "platform/hosts/sdl/square_wave.h"
@@ -67,16 +70,18 @@ class SdlHost final : public Host {
   ~SdlHost() override;
   bool open(const HostOptions& o, std::string& error);
 
-  uint64_t now_us() override { return now_ns() / 1000; }
+  uint64_t now_us() override { return clock_.now_ns() / 1000; }
   void wait_until_us(uint64_t t) override { wait(t); }
   void wait_input_until_us(uint64_t t) override { wait(t); }
   void charge_ns(uint64_t ns) override;
   void idle(uint32_t streak) override;
   void poll() override;
   void speaker(unsigned hz) override;
+  void finish(int status) override;
 
  private:
-  uint64_t now_ns() const {
+  // Real time since power-on; the host's own timing runs on it.
+  uint64_t real_ns() const {
     return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
                         std::chrono::steady_clock::now() - start_)
                         .count());
@@ -89,9 +94,11 @@ class SdlHost final : public Host {
   void show(bool whole_window);
   void fit_window();
   void screenshot();
+  void toggle_capture();
   void cue_missing();
   void title_note(const std::string& note, uint64_t us = kTitleNoteUs);
   void end_title_note(uint64_t now);
+  std::string resting_title() const;
   void toggle_fullscreen();
   void open_audio();
   static void audio_callback(void* self, Uint8* stream, int len);
@@ -109,14 +116,20 @@ class SdlHost final : public Host {
   KeyTranslator keys_;
   ScreenWatch watch_;
   Frame frame_;
-  Pacer pacer_;
+  LiveClock clock_;
+  Inbox inbox_;
+  Recorder recorder_;
+  GifCapture capture_;
+  int capture_scale_ = 1;
+  int capture_number_ = 0;
+  bool shot_due_ = false, capture_due_ = false;
   uint64_t last_pump_us_ = 0;
   bool pumped_ = false;
   uint64_t next_check_us_ = 0;
   bool maybe_dirty_ = true;  // the program has run since the last look at the screen
   bool force_present_ = false;
   int shot_number_ = 0;
-  uint64_t title_note_until_us_ = 0;  // 0: the title is the program's name
+  uint64_t title_note_until_us_ = 0;  // 0: the title is resting_title()
   SDL_Rect windowed_{};               // where the window was before full screen
 
   SDL_AudioDeviceID audio_ = 0;
@@ -127,7 +140,7 @@ class SdlHost final : public Host {
 SdlHost::~SdlHost() {
   if (audio_) {
     // Let a tone that has just stopped fade out rather than be cut.
-    if (tone_stopped_us_ && now_us() - tone_stopped_us_ < 50'000) SDL_Delay(40);
+    if (tone_stopped_us_ && real_ns() / 1000 - tone_stopped_us_ < 50'000) SDL_Delay(40);
     SDL_CloseAudioDevice(audio_);
   }
   if (window_) SDL_DestroyWindow(window_);
@@ -165,7 +178,9 @@ bool SdlHost::open(const HostOptions& o, std::string& error) {
   // drawn in software.
   if (name == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   scale_option_ = o.scale;
+  capture_scale_ = o.capture_scale;
   name_ = program_name();
+  if (!o.record.empty() && !recorder_.open(o.record, "sdl", error)) return false;
   window_ = SDL_CreateWindow(name_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kBaseWidth, kBaseHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!window_) {
@@ -224,37 +239,59 @@ void SdlHost::audio_callback(void* self, Uint8* stream, int len) {
 
 void SdlHost::speaker(unsigned hz) {
   if (!speaker_) return;
-  if (hz == 0 && speaker_->hz() != 0) tone_stopped_us_ = now_us();
+  if (hz == 0 && speaker_->hz() != 0) tone_stopped_us_ = real_ns() / 1000;
   speaker_->set(hz);
 }
 
 void SdlHost::charge_ns(uint64_t ns) {
-  if (const uint64_t sleep = pacer_.charge(now_ns(), ns))
+  if (const uint64_t sleep = clock_.advance(real_ns(), ns))
     std::this_thread::sleep_for(std::chrono::nanoseconds(sleep));
 }
 
-void SdlHost::idle(uint32_t streak) {
-  if (idle_sleep_due(streak)) std::this_thread::sleep_for(std::chrono::microseconds(kIdleSleepUs));
+// An empty kbhit costs machine time, as in every host; the clock sleeps
+// once machine time runs ahead of real time.
+void SdlHost::idle(uint32_t) {
+  charge_ns(kIdleStepNs);
 }
 
 void SdlHost::poll() {
   maybe_dirty_ = true;
-  const uint64_t now = now_us();
+  const uint64_t now = real_ns() / 1000;
   if (!pumped_ || now - last_pump_us_ >= kPumpUs) {
     drain_events();
     last_pump_us_ = now;
     pumped_ = true;
   }
+  Machine& m = machine();
+  const uint64_t before = clock_.now_ns();
+  if (const uint64_t jump = clock_.catch_up(real_ns())) {
+    recorder_.stamp(before, m.services);
+    recorder_.catch_up(jump);
+  }
+  inbox_.deliver(m, clock_.now_ns(), recorder_);
+  if (shot_due_) screenshot();
+  if (capture_due_) toggle_capture();
+  shot_due_ = capture_due_ = false;
+  capture_.sample(m, now_us());
   present_if_due(now);
   end_title_note(now);
 }
 
-// Sleeps until `t`, handling window events meanwhile; returns early once
-// input has reached the machine. Wakes to present when a frame is due.
+void SdlHost::finish(int status) {
+  if (capture_.running()) toggle_capture();
+  recorder_.end(clock_.now_ns(), machine().services, status);
+}
+
+// Sleeps until machine time `t` is due, handling window events meanwhile;
+// returns early once there is input for the machine or a Ctrl+F5 or Ctrl+F7
+// to carry out. Wakes to present when a frame is due.
 void SdlHost::wait(uint64_t t) {
   for (;;) {
-    const uint64_t now = now_us();
-    if (now >= t) return;
+    const uint64_t now = real_ns() / 1000;
+    if (now >= t || !inbox_.empty() || shot_due_ || capture_due_) {
+      clock_.waited(real_ns(), t * 1000);
+      return;
+    }
     uint64_t until = t;
     if (maybe_dirty_ || force_present_) until = std::min(until, std::max(now, next_check_us_));
     if (title_note_until_us_) until = std::min(until, std::max(now, title_note_until_us_));
@@ -277,13 +314,13 @@ void SdlHost::wait(uint64_t t) {
       bool input = false;
       if (got) input = handle(e) | drain_events();
       if (!lately) {
-        last_pump_us_ = now_us();
+        last_pump_us_ = real_ns() / 1000;
         pumped_ = true;
       }
-      if (input) return;
+      if (input || shot_due_ || capture_due_) continue;
     }
-    present_if_due(now_us());
-    end_title_note(now_us());
+    present_if_due(real_ns() / 1000);
+    end_title_note(real_ns() / 1000);
   }
 }
 
@@ -294,17 +331,16 @@ bool SdlHost::drain_events() {
   return input;
 }
 
-// Feeds one event to the machine; true when it was input the program sees.
+// Queues the input of one event for the machine; true when there was some.
 bool SdlHost::handle(const SDL_Event& e) {
-  Machine& m = machine();
   switch (e.type) {
     case SDL_QUIT:
-      m.request_quit(0);
+      inbox_.quit();
       return true;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          m.request_quit(0);
+          inbox_.quit();
           return true;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
@@ -319,13 +355,17 @@ bool SdlHost::handle(const SDL_Event& e) {
       const SDL_Keysym& k = e.key.keysym;
       const PcKey key = keys_.key_down(k.sym, k.scancode, k.mod);
       if (!key.none()) {
-        m.press(key);
+        inbox_.press(key);
         return true;
       }
       if (e.key.repeat) return false;
       switch (window_key(k.scancode, k.mod)) {
+        // Taken at the next service point, where a recording can place them.
         case WindowKey::Screenshot:
-          screenshot();
+          shot_due_ = true;
+          break;
+        case WindowKey::Capture:
+          capture_due_ = true;
           break;
         case WindowKey::Fullscreen:
           toggle_fullscreen();
@@ -342,7 +382,7 @@ bool SdlHost::handle(const SDL_Event& e) {
       size_t missing = 0;
       const std::vector<PcKey> typed = keys_.text(e.text.text, &missing);
       if (missing) cue_missing();
-      for (const PcKey& k : typed) m.press(k);
+      for (const PcKey& k : typed) inbox_.press(k);
       return !typed.empty();
     }
     case SDL_MOUSEMOTION:
@@ -356,7 +396,7 @@ bool SdlHost::handle(const SDL_Event& e) {
                                                                 : -1;
       if (button < 0) return false;
       mouse_at(e.button.x, e.button.y);
-      m.mouse_button(button, e.type == SDL_MOUSEBUTTONDOWN);
+      inbox_.button(button, e.type == SDL_MOUSEBUTTONDOWN);
       return true;
     }
     default:
@@ -372,7 +412,7 @@ void SdlHost::mouse_at(int x, int y) {
   const ViewRect r = place_screen(w, h, win_w, win_h);
   int sx = 0, sy = 0;
   screen_point(r, w, h, x, y, sx, sy);
-  machine().mouse_move(int16_t(sx), int16_t(sy));
+  inbox_.move(int16_t(sx), int16_t(sy));
 }
 
 void SdlHost::present_if_due(uint64_t now) {
@@ -447,22 +487,39 @@ void SdlHost::show(bool whole_window) {
 // Ctrl+F5: the screen as NAME-NNNN.png in the current directory, never over
 // an existing file.
 void SdlHost::screenshot() {
-  Frame f;
-  render_frame(machine(), f);
-  std::error_code ec;
-  for (;;) {
-    char file[64];
-    std::snprintf(file, sizeof file, "-%04d.png", ++shot_number_);
-    const std::string path = name_ + file;
-    if (std::filesystem::exists(path, ec)) continue;
-    if (write_png(path, f)) {
-      title_note("Saved " + path, 3'000'000);
-    } else {
-      std::fprintf(stderr, "%s: cannot write %s\n", name_.c_str(), path.c_str());
-      title_note("Cannot write " + path, 3'000'000);
-    }
+  const std::string path = unused_name(name_, "png", shot_number_);
+  if (write_screenshot(machine(), path, capture_scale_)) {
+    title_note("Saved " + path, 3'000'000);
+  } else {
+    std::fprintf(stderr, "%s: cannot write %s\n", name_.c_str(), path.c_str());
+    title_note("Cannot write " + path, 3'000'000);
+  }
+  recorder_.stamp(clock_.now_ns(), machine().services);
+  recorder_.line("shot " + path);
+}
+
+// Ctrl+F7: starts an animated capture as NAME-NNNN.gif, or ends the one
+// that runs; the title says so meanwhile.
+void SdlHost::toggle_capture() {
+  recorder_.stamp(clock_.now_ns(), machine().services);
+  if (capture_.running()) {
+    const std::string path = capture_.path();
+    const bool ok = capture_.stop(now_us());
+    recorder_.line("capture stop");
+    if (!ok) std::fprintf(stderr, "%s: cannot write %s\n", name_.c_str(), path.c_str());
+    title_note(ok ? "Saved " + path : "Cannot write " + path, 3'000'000);
     return;
   }
+  const std::string path = unused_name(name_, "gif", capture_number_);
+  std::string error;
+  if (!capture_.start(machine(), path, capture_scale_, now_us(), error)) {
+    std::fprintf(stderr, "%s: %s\n", name_.c_str(), error.c_str());
+    title_note(error, 3'000'000);
+    return;
+  }
+  recorder_.line("capture " + path);
+  title_note_until_us_ = 0;
+  SDL_SetWindowTitle(window_, resting_title().c_str());
 }
 
 // Typed text with a character TCVN3 lacks: the character is dropped, and the
@@ -471,15 +528,21 @@ void SdlHost::cue_missing() {
   title_note("a typed character has no TCVN3 form and was dropped");
 }
 
+// Notes are ASCII: SDL 2.26 on X11 leaves _NET_WM_NAME as it was for any other.
 void SdlHost::title_note(const std::string& note, uint64_t us) {
   SDL_SetWindowTitle(window_, (name_ + " - " + note).c_str());
-  title_note_until_us_ = std::max<uint64_t>(now_us() + us, 1);
+  title_note_until_us_ = std::max<uint64_t>(real_ns() / 1000 + us, 1);
+}
+
+// The title between notes: the program's name, and the capture that runs.
+std::string SdlHost::resting_title() const {
+  return capture_.running() ? name_ + " - recording " + capture_.path() : name_;
 }
 
 void SdlHost::end_title_note(uint64_t now) {
   if (!title_note_until_us_ || now < title_note_until_us_) return;
   title_note_until_us_ = 0;
-  SDL_SetWindowTitle(window_, name_.c_str());
+  SDL_SetWindowTitle(window_, resting_title().c_str());
 }
 
 void SdlHost::toggle_fullscreen() {

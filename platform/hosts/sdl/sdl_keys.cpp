@@ -81,6 +81,7 @@ WindowKey window_key(SDL_Scancode sc, uint16_t mod) {
   if (alt && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER))
     return WindowKey::Fullscreen;
   if (ctrl && !alt && sc == SDL_SCANCODE_F5) return WindowKey::Screenshot;
+  if (ctrl && !alt && sc == SDL_SCANCODE_F7) return WindowKey::Capture;
   return WindowKey::None;
 }
 

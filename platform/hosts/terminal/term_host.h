@@ -1,5 +1,5 @@
 // Terminal host: the text screen on a character terminal in raw mode, keys
-// decoded from what the terminal sends, machine time = real monotonic time.
+// decoded from what the terminal sends, machine time paced to real time.
 #pragma once
 
 #include <termios.h>
@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "platform/hosts/host.h"
+#include "platform/hosts/live_clock.h"
 #include "platform/hosts/pacer.h"
+#include "platform/hosts/recorder.h"
 #include "platform/hosts/terminal/term_info.h"
 #include "platform/hosts/terminal/term_keys.h"
 #include "platform/hosts/terminal/term_screen.h"
@@ -37,7 +39,9 @@ class TerminalHost final : public Host {
   void idle(uint32_t streak) override;
   void poll() override;
   void speaker(unsigned) override {}
-  void finish(int) override { stop(); }
+  void finish(int status) override;
+
+  Recorder& recorder() { return recorder_; }
 
   // Brings the terminal up to date now, whatever the frame rate.
   void present();
@@ -49,7 +53,9 @@ class TerminalHost final : public Host {
   void read_input();
   void take_keys();
   void query_size();
+  uint64_t real_us() const;
   void sleep_until(uint64_t t, bool wake_on_input);
+  void screenshot();
   void write_out(const std::string& bytes);
 
   int in_, out_;
@@ -67,7 +73,11 @@ class TerminalHost final : public Host {
   uint64_t start_ns_ = 0;
   uint64_t next_frame_us_ = 0;
   uint64_t held_since_us_ = 0;
-  Pacer pacer_;
+  LiveClock clock_;
+  Inbox inbox_;
+  Recorder recorder_;
+  bool shot_due_ = false;
+  int shot_number_ = 0;
 };
 
 }  // namespace pc

@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/hosts/factories.h"
+#include "platform/hosts/gif_capture.h"
 #include "platform/hosts/terminal/term_host.h"
 #include "platform/machine/machine.h"
 #include "platform/process.h"
@@ -175,6 +177,7 @@ bool TerminalHost::start(std::string& error) {
   query_size();
   screen_.invalidate();
   shown_ = Shown::Screen;
+  start_ns_ = monotonic_ns();  // power-on
   next_frame_us_ = 0;
   return true;
 }
@@ -194,6 +197,10 @@ void TerminalHost::stop() {
 }
 
 uint64_t TerminalHost::now_us() {
+  return clock_.now_ns() / 1000;
+}
+
+uint64_t TerminalHost::real_us() const {
   return (monotonic_ns() - start_ns_) / 1000;
 }
 
@@ -250,19 +257,19 @@ void TerminalHost::read_input() {
     const ssize_t n = read(in_, buf, sizeof buf);
     if (n > 0) {
       keys_.feed(std::string_view(buf, size_t(n)), decoded_);
-      if (keys_.holding()) held_since_us_ = now_us();
+      if (keys_.holding()) held_since_us_ = real_us();
       if (size_t(n) < sizeof buf) break;
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else {
       if (n < 0 && errno != EAGAIN) {  // the terminal has gone away
         input_open_ = false;
-        machine().request_quit(0);
+        inbox_.quit();
       }
       break;
     }
   }
-  if (keys_.holding() && now_us() - held_since_us_ >= KeyDecoder::kEscapeDelayMs * 1000u)
+  if (keys_.holding() && real_us() - held_since_us_ >= KeyDecoder::kEscapeDelayMs * 1000u)
     keys_.flush(decoded_);
   // Typed characters TCVN3 lacks are dropped with the terminal's bell.
   if (keys_.take_missing() && active_) write_out("\a");
@@ -270,14 +277,15 @@ void TerminalHost::read_input() {
 }
 
 void TerminalHost::take_keys() {
-  Machine& m = machine();
   for (const PcKey& k : decoded_) {
     if (k.ascii == 3) {  // Ctrl+C, as the signal it would be
-      m.request_quit(128 + SIGINT);
+      inbox_.quit(128 + SIGINT);
     } else if (shown_ == Shown::TooSmall) {
       // Typing blind into a screen nobody sees: drop it.
+    } else if (k == PcKey{0, 98}) {  // Ctrl+F5
+      shot_due_ = true;
     } else {
-      m.press(k);
+      inbox_.press(k);
     }
   }
   decoded_.clear();
@@ -286,11 +294,36 @@ void TerminalHost::take_keys() {
 void TerminalHost::poll() {
   handle_signals();
   read_input();
-  if (now_us() >= next_frame_us_) present();
+  Machine& m = machine();
+  const uint64_t before = clock_.now_ns();
+  if (const uint64_t jump = clock_.catch_up(real_us() * 1000)) {
+    recorder_.stamp(before, m.services);
+    recorder_.catch_up(jump);
+  }
+  inbox_.deliver(m, clock_.now_ns(), recorder_);
+  if (shot_due_) screenshot();
+  if (real_us() >= next_frame_us_) present();
+}
+
+// Ctrl+F5: the text screen as the window would show it, NAME-NNNN.png in
+// the current directory, never over an existing file.
+void TerminalHost::screenshot() {
+  shot_due_ = false;
+  const std::string exe = self_exe_path();
+  const std::string name = std::filesystem::path(exe).filename().string();
+  const std::string path = unused_name(name.empty() ? "pc" : name, "png", shot_number_);
+  write_screenshot(machine(), path, 1);
+  recorder_.stamp(clock_.now_ns(), machine().services);
+  recorder_.line("shot " + path);
+}
+
+void TerminalHost::finish(int status) {
+  recorder_.end(clock_.now_ns(), machine().services, status);
+  stop();
 }
 
 void TerminalHost::present() {
-  next_frame_us_ = now_us() + kPresentEveryUs;
+  next_frame_us_ = real_us() + kPresentEveryUs;
   const Video& v = machine().video;
   buffer_.clear();
   if (cols_ < kMinCols || rows_ < kMinRows) {
@@ -320,8 +353,9 @@ void TerminalHost::present() {
   if (!buffer_.empty()) write_out(buffer_);
 }
 
+// Sleeps until real time `t`.
 void TerminalHost::sleep_until(uint64_t t, bool wake_on_input) {
-  const uint64_t now = now_us();
+  const uint64_t now = real_us();
   if (t <= now) return;
   const uint64_t us = t - now;
   timespec ts{time_t(us / 1'000'000), long(us % 1'000'000) * 1000};
@@ -329,37 +363,48 @@ void TerminalHost::sleep_until(uint64_t t, bool wake_on_input) {
     pollfd p{in_, POLLIN, 0};
     if (ppoll(&p, 1, &ts, nullptr) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
       input_open_ = false;  // nothing more will come; do not spin on it
-      machine().request_quit(0);
+      inbox_.quit();
     }
   } else {
     nanosleep(&ts, nullptr);
   }
 }
 
+// Sleeps until machine time `t` is due, presenting and reading the keys
+// meanwhile; returns early once there is input for the machine.
 void TerminalHost::wait_until_us(uint64_t t) {
-  uint64_t now = now_us();
-  if (now >= next_frame_us_) present();
-  uint64_t until = t;
-  if (shown_ == Shown::Screen && !machine().video.graphics()) {
-    frame_from_video(machine().video, frame_);
-    if (screen_.differs(frame_)) until = std::min(until, next_frame_us_);
+  for (;;) {
+    read_input();
+    handle_signals();
+    if (shot_due_ || !inbox_.empty() || quit_signal() || real_us() >= t) break;
+    if (real_us() >= next_frame_us_) present();
+    uint64_t until = t;
+    if (shown_ == Shown::Screen && !machine().video.graphics()) {
+      frame_from_video(machine().video, frame_);
+      if (screen_.differs(frame_)) until = std::min(until, next_frame_us_);
+    }
+    if (keys_.holding())
+      until = std::min(until, held_since_us_ + KeyDecoder::kEscapeDelayMs * 1000u);
+    sleep_until(until, true);
   }
-  if (keys_.holding()) until = std::min(until, held_since_us_ + KeyDecoder::kEscapeDelayMs * 1000u);
-  sleep_until(until, true);
+  clock_.waited(real_us() * 1000, t * 1000);
 }
 
 void TerminalHost::charge_ns(uint64_t ns) {
-  if (const uint64_t sleep = pacer_.charge(monotonic_ns(), ns)) {
+  if (const uint64_t sleep = clock_.advance(real_us() * 1000, ns)) {
     const timespec ts{time_t(sleep / 1'000'000'000u), long(sleep % 1'000'000'000u)};
     nanosleep(&ts, nullptr);
   }
 }
 
-void TerminalHost::idle(uint32_t streak) {
-  if (idle_sleep_due(streak)) sleep_until(now_us() + kIdleSleepUs, true);
+// An empty kbhit costs machine time, as in every host; the clock sleeps
+// once machine time runs ahead of real time.
+void TerminalHost::idle(uint32_t) {
+  if (const uint64_t sleep = clock_.advance(real_us() * 1000, kIdleStepNs))
+    sleep_until(real_us() + sleep / 1000, true);
 }
 
-std::unique_ptr<Host> make_terminal_host(const HostOptions&, std::string& error) {
+std::unique_ptr<Host> make_terminal_host(const HostOptions& o, std::string& error) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     error = "the terminal host needs a terminal on standard input and output";
     return nullptr;
@@ -371,6 +416,7 @@ std::unique_ptr<Host> make_terminal_host(const HostOptions&, std::string& error)
     return nullptr;
   }
   auto host = std::make_unique<TerminalHost>(STDIN_FILENO, STDOUT_FILENO, info);
+  if (!o.record.empty() && !host->recorder().open(o.record, "terminal", error)) return nullptr;
   if (!host->start(error)) return nullptr;
   return host;
 }

@@ -1,0 +1,74 @@
+// Screenshots and animated captures of the machine's screen, read from its
+// memory (video RAM and DAC, or the text cells as the window draws them) and
+// scaled by a whole number with nearest-neighbour pixels.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/machine/machine.h"
+#include "platform/machine/render.h"
+
+struct GifFileType;
+
+namespace pc {
+
+// `f` with every pixel made an n x n block.
+Frame scale_frame(const Frame& f, int n);
+// The screen as a PNG, `scale` times its size.
+bool write_screenshot(const Machine& m, const std::string& path, int scale);
+// "NAME-NNNN.EXT" in the current directory that does not exist yet, NNNN
+// counting on from `number`.
+std::string unused_name(const std::string& name, const char* ext, int& number);
+
+// An animated GIF of the screen: a look at the screen every hundredth of a
+// second of machine time, and a frame whenever it has changed, shown until
+// the next one. A frame holds only the part that changed, with a local colour table
+// when the palette is no longer the first frame's.
+class GifCapture {
+ public:
+  static constexpr uint64_t kSampleUs = 10'000;
+
+  GifCapture() = default;
+  GifCapture(const GifCapture&) = delete;
+  GifCapture& operator=(const GifCapture&) = delete;
+  ~GifCapture();
+
+  bool start(const Machine& m, const std::string& path, int scale, uint64_t now_us,
+             std::string& error);
+  bool running() const { return gif_ != nullptr; }
+  const std::string& path() const { return path_; }
+  // A look at the screen from a service point.
+  void sample(const Machine& m, uint64_t now_us);
+  // Writes the last frame and closes the file; false when writing failed.
+  bool stop(uint64_t now_us);
+
+ private:
+  struct Picture {
+    int w = 0, h = 0;
+    std::vector<uint8_t> index;
+    std::array<uint32_t, 256> rgb{};
+    int colours = 256;
+    uint64_t at_us = 0;
+    bool same(const Picture& o) const {
+      return w == o.w && h == o.h && colours == o.colours && rgb == o.rgb && index == o.index;
+    }
+  };
+  static bool changed_box(const Picture& p, const Picture& q, int w, int h, int& x0, int& y0,
+                          int& x1, int& y1);
+  void grab(const Machine& m, Picture& p);
+  bool put(const Picture& p, uint64_t until_us);
+
+  GifFileType* gif_ = nullptr;
+  std::string path_;
+  int scale_ = 1;
+  bool ok_ = true;
+  uint64_t start_us_ = 0, next_sample_us_ = 0;
+  Picture first_, shown_, pending_, taken_;
+  bool shown_any_ = false;
+  Frame rgb_;  // text mode, as rendered
+};
+
+}  // namespace pc

@@ -1,0 +1,19 @@
+// The web build has no giflib: a capture refuses to start.
+#include "platform/hosts/gif_capture.h"
+
+namespace pc {
+
+GifCapture::~GifCapture() = default;
+
+bool GifCapture::start(const Machine&, const std::string& path, int, uint64_t, std::string& error) {
+  error = "cannot write " + path + ": this build has no GIF capture";
+  return false;
+}
+
+void GifCapture::sample(const Machine&, uint64_t) {}
+
+bool GifCapture::stop(uint64_t) {
+  return false;
+}
+
+}  // namespace pc

@@ -1,0 +1,79 @@
+// A run written down as a headless script (--record=FILE), and the queue
+// through which the hosts that run in real time hand input to the machine.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/machine/machine.h"
+#include "platform/machine/scan_codes.h"
+
+namespace pc {
+
+// Machine time as the script writes it: milliseconds with the nanoseconds
+// as six decimals ("1523.004100"); trailing zeros are left out.
+std::string script_ms(uint64_t ns);
+
+class Recorder {
+ public:
+  Recorder() = default;
+  Recorder(const Recorder&) = delete;
+  Recorder& operator=(const Recorder&) = delete;
+  ~Recorder();
+
+  // Starts FILE (replacing it) with a heading that says how to replay it.
+  bool open(const std::string& path, const std::string& host, std::string& error);
+  bool on() const { return file_ != nullptr; }
+
+  // The machine time and service point of the lines that follow.
+  void stamp(uint64_t at_ns, uint64_t service);
+  void key(uint8_t ascii, uint8_t scan);
+  void extended(uint8_t scan);
+  void move(int16_t x, int16_t y);
+  void button(int button, bool down);
+  void catch_up(uint64_t ns);
+  // Any other command: "shot FILE", "capture stop", "quit".
+  void line(const std::string& text);
+  // The program has ended at `at_ns`, in service point `service`: the script
+  // runs on a moment past it, so that the replay ends the same way. An end
+  // by a signal is written as a quit with its status.
+  void end(uint64_t at_ns, uint64_t service, int status);
+
+ private:
+  void put(const std::string& text);
+
+  FILE* file_ = nullptr;
+  std::string path_;
+  uint64_t at_ns_ = 0, service_ = 0;
+  bool stamped_ = true;  // the stamp of the coming lines is written
+};
+
+// Input of a host that runs in real time, queued as it comes and handed to
+// the machine at the next service point, where the recording notes it.
+class Inbox {
+ public:
+  void key(uint8_t ascii, uint8_t scan) { items_.push_back({Item::Key, ascii, scan, 0, 0}); }
+  void extended(uint8_t scan) { items_.push_back({Item::Extended, 0, scan, 0, 0}); }
+  void press(PcKey k) { k.extended() ? extended(k.scan) : key(k.ascii, k.scan); }
+  void move(int16_t x, int16_t y) { items_.push_back({Item::Move, 0, 0, x, y}); }
+  void button(int b, bool down) {
+    items_.push_back({down ? Item::Down : Item::Up, uint8_t(b), 0, 0, 0});
+  }
+  void quit(int status = 0) { items_.push_back({Item::Quit, uint8_t(status), 0, 0, 0}); }
+  bool empty() const { return items_.empty(); }
+
+  // Into the machine at machine time `now_ns`, and into the recording.
+  void deliver(Machine& m, uint64_t now_ns, Recorder& rec);
+
+ private:
+  struct Item {
+    enum Kind : uint8_t { Key, Extended, Move, Down, Up, Quit } kind;
+    uint8_t a, b;
+    int16_t x, y;
+  };
+  std::vector<Item> items_;
+};
+
+}  // namespace pc
