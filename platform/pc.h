@@ -39,12 +39,34 @@ void int86(uint8_t vector, Regs& r);
 // segment:offset value (the VBE window function of the mode info block).
 void callfar(uint32_t seg_off, Regs& r);
 
+// MK_FP without the inline path for window A.
+uint8_t* far_segment(uint16_t seg, uint16_t off);
+
 // Far pointers: 0xA000 is graphics window A (64 KB into video memory at the
 // window's position), 0xB800 colour text memory (the first 4000 bytes are
 // the 80 x 25 cells), 0xC000 the video BIOS ROM, 0x0040 the BIOS data area.
 // Any 16-bit offset stays inside the segment's storage; other segments give
-// nullptr.
-uint8_t* MK_FP(uint16_t seg, uint16_t off);
+// nullptr. Window A marks its bank as written for the window host.
+//
+// Window A as the machine keeps it, so that MK_FP(0xA000, ...) on the pixel
+// path needs no call. Empty until the machine exists.
+struct WindowA {
+  uint8_t* vram = nullptr;             // bank 0
+  const uint32_t* position = nullptr;  // window position, in 64 KB banks
+  uint32_t* touched = nullptr;         // a bit for each bank handed out
+  static constexpr uint32_t kBanks = 16;
+};
+extern WindowA window_a;
+
+inline uint8_t* MK_FP(uint16_t seg, uint16_t off) {
+  if (seg == 0xA000 && window_a.vram) [[likely]] {
+    const uint32_t bank = *window_a.position % WindowA::kBanks;
+    *window_a.touched |= 1u << bank;
+    return window_a.vram + (bank << 16) + off;
+  }
+  return far_segment(seg, off);
+}
+
 // A segment:offset pair packed as a 32-bit far address, and back.
 constexpr uint32_t far_address(uint16_t seg, uint16_t off) {
   return (uint32_t(seg) << 16) | off;

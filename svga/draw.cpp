@@ -44,6 +44,17 @@ bool walk_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Visit visit) {
   return walk_major(y1, x1, y2, x2, dy, dx, [&](int16_t y, int16_t x) { return visit(x, y); });
 }
 
+// Runs draw(put) with the pixel writer: the 640 x 480 one inline.
+template <class Draw>
+void with_writer(Draw draw) {
+  if (Putpixel == PutPixel640x480x256)
+    draw([](int16_t x, int16_t y, int32_t color, uint8_t XOR) {
+      put_pixel_640x480(x, y, color, XOR);
+    });
+  else
+    draw(Putpixel);
+}
+
 }  // namespace
 
 void RECT::moveto(int16_t x1, int16_t y1, int16_t X1, int16_t Y1) {
@@ -82,10 +93,11 @@ void linecolor(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t color, ui
     put_run(std::min(x1, x2), std::max(x1, x2), y1, color, type);
     return;
   }
-  const PutPixelFn put = Putpixel;
-  walk_line(x1, y1, x2, y2, [&](int16_t x, int16_t y) {
-    put(x, y, color, type);
-    return false;
+  with_writer([&](auto put) {
+    walk_line(x1, y1, x2, y2, [&](int16_t x, int16_t y) {
+      put(x, y, color, type);
+      return false;
+    });
   });
 }
 
@@ -99,11 +111,12 @@ int16_t Inlinecolor(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x, i
 }
 
 void lineXY(int16_t x, int16_t y, int16_t X, int16_t Y, int32_t color, uint8_t type, uint8_t XY) {
-  const PutPixelFn put = Putpixel;
   if (XY == 0)
     put_run(x, X, y, color, type);
   else
-    for (int32_t i = y; i <= Y; ++i) put(x, int16_t(i), color, type);
+    with_writer([&](auto put) {
+      for (int32_t i = y; i <= Y; ++i) put(x, int16_t(i), color, type);
+    });
 }
 
 void Putrow(int16_t X1, int16_t X2, int16_t Y, int16_t color, uint8_t type) {
@@ -121,37 +134,39 @@ void barcolor(int16_t x, int16_t y, int16_t X, int16_t Y, int32_t color, uint8_t
 // A step of 0 draws the outline solid.
 void rectcolor(int16_t x, int16_t y, int16_t X, int16_t Y, int32_t color, uint8_t type,
                int16_t XEL) {
-  const PutPixelFn put = Putpixel;
   const int step = XEL ? XEL : 1;
-  put(x, y, color, type);
-  put(x, Y, color, type);
-  put(X, y, color, type);
-  put(X, Y, color, type);
-  for (int32_t i = y + 1; i < Y; ++i)
-    if (i % step == 0) {
-      put(x, int16_t(i), color, type);
-      put(X, int16_t(i), color, type);
-    }
-  for (int32_t i = x + 1; i < X; ++i)
-    if (i % step == 0) {
-      put(int16_t(i), y, color, type);
-      put(int16_t(i), Y, color, type);
-    }
+  with_writer([&](auto put) {
+    put(x, y, color, type);
+    put(x, Y, color, type);
+    put(X, y, color, type);
+    put(X, Y, color, type);
+    for (int32_t i = y + 1; i < Y; ++i)
+      if (i % step == 0) {
+        put(x, int16_t(i), color, type);
+        put(X, int16_t(i), color, type);
+      }
+    for (int32_t i = x + 1; i < X; ++i)
+      if (i % step == 0) {
+        put(int16_t(i), y, color, type);
+        put(int16_t(i), Y, color, type);
+      }
+  });
 }
 
 void set4pixels(int16_t x, int16_t y, int16_t xc, int16_t yc, int32_t color) {
-  const PutPixelFn put = Putpixel;
-  if (x != 0) {
-    put(int16_t(xc + x), int16_t(yc + y), color, 0);
-    put(int16_t(xc - x), int16_t(yc + y), color, 0);
-    if (y != 0) {
-      put(int16_t(xc + x), int16_t(yc - y), color, 0);
-      put(int16_t(xc - x), int16_t(yc - y), color, 0);
+  with_writer([&](auto put) {
+    if (x != 0) {
+      put(int16_t(xc + x), int16_t(yc + y), color, 0);
+      put(int16_t(xc - x), int16_t(yc + y), color, 0);
+      if (y != 0) {
+        put(int16_t(xc + x), int16_t(yc - y), color, 0);
+        put(int16_t(xc - x), int16_t(yc - y), color, 0);
+      }
+    } else {
+      put(xc, int16_t(yc + y), color, 0);
+      if (y != 0) put(xc, int16_t(yc - y), color, 0);
     }
-  } else {
-    put(xc, int16_t(yc + y), color, 0);
-    if (y != 0) put(xc, int16_t(yc - y), color, 0);
-  }
+  });
 }
 
 void ellipse(int16_t xc, int16_t yc, int16_t a0, int16_t b0, int32_t color) {

@@ -56,10 +56,8 @@ void take_mode(const ModeInfoBlock& info) {
 // another bank than the cached one.
 inline uint8_t* window_address(uint32_t offset) {
   const uint16_t bank = uint16_t(offset >> 16);
-  if (bank != CurrentBank) [[unlikely]] {
-    CurrentBank = bank;
-    move_window(0, uint16_t(bank * BankShifter));
-  }
+  if (bank != CurrentBank) [[unlikely]]
+    switch_bank(bank);
   return pc::MK_FP(0xA000, uint16_t(offset));
 }
 
@@ -185,13 +183,13 @@ void closeGRAPH(uint16_t mode) {
   setVBEMode(mode);
 }
 
+void switch_bank(uint16_t bank) {
+  CurrentBank = bank;
+  move_window(0, uint16_t(bank * BankShifter));
+}
+
 void PutPixel640x480x256(int16_t x, int16_t y, int32_t color, uint8_t XOR) {
-  if (x > LIMIT_X2 || x < LIMIT_X1 || y > LIMIT_Y2 || y < LIMIT_Y1) return;
-  uint8_t* p = pixel_address(x, y);
-  if (XOR)
-    *p ^= uint8_t(color);
-  else
-    *p = uint8_t(color);
+  put_pixel_640x480(x, y, color, XOR);
 }
 
 namespace {

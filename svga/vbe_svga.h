@@ -84,6 +84,21 @@ void setVBEMode(uint16_t mode);
 uint16_t getVBEMode();
 
 void PutPixel640x480x256(int16_t x, int16_t y, int32_t color, uint8_t XOR);
+// Moves window A to `bank` for the pixel writers and caches it in CurrentBank.
+void switch_bank(uint16_t bank);
+// PutPixel640x480x256 inline, for the loops that draw pixel by pixel.
+inline void put_pixel_640x480(int16_t x, int16_t y, int32_t color, uint8_t XOR) {
+  if (x > LIMIT_X2 || x < LIMIT_X1 || y > LIMIT_Y2 || y < LIMIT_Y1) return;
+  const uint32_t offset = uint32_t(int32_t(y) * bytesperline + x);
+  const uint16_t bank = uint16_t(offset >> 16);
+  if (bank != CurrentBank) [[unlikely]]
+    switch_bank(bank);
+  uint8_t* p = pc::MK_FP(0xA000, uint16_t(offset));
+  if (XOR)
+    *p ^= uint8_t(color);
+  else
+    *p = uint8_t(color);
+}
 int32_t GetPixel640x480x256(int16_t x, int16_t y);
 // Putpixel from (x1, y) to (x2, y), left to right: with the mode's own
 // writer, one memset (or XOR pass) a bank piece, the same pixels, clipping

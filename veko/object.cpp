@@ -1,6 +1,8 @@
 #include "veko/object.h"
 
+#include <array>
 #include <cmath>
+#include <memory>
 
 #include "platform/pc.h"
 #include "svga/font.h"
@@ -63,10 +65,29 @@ struct Counter {
 };
 Counter counters[6];
 
+// f(t pi / 180 / 3) for f = cos or sin; a table over the phases the trails use.
+double wave(bool sine, int16_t t) {
+  auto f = [](bool sine, int t) {
+    const double ph = t * kPi / 180 / 3.0;
+    return sine ? std::sin(ph) : std::cos(ph);
+  };
+  constexpr int kLow = -1024, kCount = 2048;
+  static const auto table = [&f] {
+    auto t = std::make_unique<std::array<double, 2 * kCount>>();
+    for (int i = 0; i < kCount; ++i) {
+      (*t)[2 * i] = f(false, kLow + i);
+      (*t)[2 * i + 1] = f(true, kLow + i);
+    }
+    return t;
+  }();
+  const int i = t - kLow;
+  if (i < 0 || i >= kCount) return f(sine, t);
+  return (*table)[2 * i + sine];
+}
+
 // y(t) = trunc(Y + A f(t pi / 180 / 3)).
 int16_t curve(int16_t Y, int16_t A, bool sine, int16_t t) {
-  const double ph = t * kPi / 180 / 3.0;
-  return int16_t(Y + A * (sine ? std::sin(ph) : std::cos(ph)));
+  return int16_t(Y + A * wave(sine, t));
 }
 
 uint8_t trail_color(uint8_t Q, int16_t i, uint8_t L) {

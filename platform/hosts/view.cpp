@@ -246,20 +246,32 @@ bool ScreenWatch::changed(Machine& m) {
   }
   if (all)
     for (auto& sp : spans_) sp = {0, cols - 1};
-  // Runs of changed rows, each as wide as its changes.
+  // Runs of changed rows, each as wide as its changes; a run is cut where
+  // going on would add more than kSlack unchanged pixels to its area.
+  constexpr int64_t kSlack = 512;
   areas_.clear();
   first_row_ = 0;
   last_row_ = -1;
+  int64_t changed_in_area = 0;
   for (int y = 0; y < rows; ++y) {
     const auto& sp = spans_[y];
     if (sp[0] > sp[1]) continue;
     if (last_row_ < 0) first_row_ = y;
+    const int width = sp[1] - sp[0] + 1;
+    bool joined = false;
     if (!areas_.empty() && last_row_ == y - 1) {
       ViewRect& a = areas_.back();
       const int x0 = std::min(a.x, sp[0]), x1 = std::max(a.x + a.w - 1, sp[1]);
-      a = {x0, a.y, x1 - x0 + 1, a.h + 1};
-    } else {
-      areas_.push_back({sp[0], y, sp[1] - sp[0] + 1, 1});
+      const int64_t box = int64_t(x1 - x0 + 1) * (a.h + 1);
+      if (box - (changed_in_area + width) <= kSlack) {
+        a = {x0, a.y, x1 - x0 + 1, a.h + 1};
+        changed_in_area += width;
+        joined = true;
+      }
+    }
+    if (!joined) {
+      areas_.push_back({sp[0], y, width, 1});
+      changed_in_area = width;
     }
     last_row_ = y;
   }

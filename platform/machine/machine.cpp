@@ -6,18 +6,28 @@
 
 namespace pc {
 
+WindowA window_a;
+
 namespace {
 Machine* g_machine = nullptr;
+
+void make_machine() {
+  window_a = {};
+  delete g_machine;
+  g_machine = new Machine();
+  Video& v = g_machine->video;
+  static_assert(Video::kVramBytes / Video::kWindowBytes == WindowA::kBanks);
+  window_a = {v.vram.data(), &v.window_pos[0], &v.touched_banks};
 }
+}  // namespace
 
 Machine& machine() {
-  if (!g_machine) g_machine = new Machine();
+  if (!g_machine) make_machine();
   return *g_machine;
 }
 
 void reset_machine(Host* host) {
-  delete g_machine;
-  g_machine = new Machine();
+  make_machine();
   Machine& m = *g_machine;
   m.host = host;
   dac_reset(m.dac);
@@ -79,7 +89,7 @@ void callfar(uint32_t seg_off, Regs& r) {
   if (seg_off == kWindowFunction) vbe_window_function(machine(), r);
 }
 
-uint8_t* MK_FP(uint16_t seg, uint16_t off) {
+uint8_t* far_segment(uint16_t seg, uint16_t off) {
   Video& v = machine().video;
   switch (seg) {
     case 0xA000: {

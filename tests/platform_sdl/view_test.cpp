@@ -1,9 +1,10 @@
+#include "platform/hosts/view.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 
-#include "platform/hosts/view.h"
 #include "platform/machine/machine.h"
 #include "tests/support/machine.h"
 
@@ -200,9 +201,15 @@ TEST_F(ScreenWatchTest, AreasAreRunsOfChangedRowsAsWideAsTheirChanges) {
   poke(640 * 11 + 50, 1);
   poke(640 * 11 + 20, 1);
   poke(640 * 400 + 639, 1);
+  // Adjacent rows changed far apart: one area would be mostly unchanged.
+  poke(640 * 200 + 0, 1);
+  poke(640 * 201 + 600, 1);
   m.dac.rgb[3 * 200] ^= 1;
   ASSERT_TRUE(w.changed(m));
-  EXPECT_EQ(w.areas(), (std::vector<ViewRect>{{5, 10, 46, 2}, {9, 300, 592, 1}, {639, 400, 1, 1}}));
+  EXPECT_EQ(
+      w.areas(),
+      (std::vector<ViewRect>{
+          {5, 10, 46, 2}, {0, 200, 1, 1}, {600, 201, 1, 1}, {9, 300, 592, 1}, {639, 400, 1, 1}}));
   EXPECT_EQ(w.indices()[640 * 400 + 639], 1);
 }
 
