@@ -12,6 +12,9 @@ namespace pc {
 // A kbhit that finds nothing lets this much machine time pass, in every host.
 inline constexpr uint64_t kIdleStepNs = 20'000;
 
+// The screen is shown at most 60 times a second.
+inline constexpr uint64_t kPresentEveryUs = 1'000'000 / 60;
+
 // All times in nanoseconds; real time counts from the same start as machine
 // time.
 class LiveClock {

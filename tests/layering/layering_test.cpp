@@ -8,7 +8,7 @@
 //
 // A file may include from its own layer and the layers below it. Inside platform/, the
 // devices in machine/ know a host only through the Host interface (hosts/host.h), never a
-// host, its factory or the pacer.
+// host, its factory or the live clock.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -87,7 +87,7 @@ TEST(Layering, RuleTable) {
       {"platform/run.cpp", "platform/hosts/factories.h", true},
       {"platform/hosts/terminal/term_host.h", "platform/machine/machine.h", true},
       {"platform/machine/machine.h", "platform/hosts/host.h", true},
-      {"platform/machine/machine.cpp", "platform/hosts/pacer.h", false},
+      {"platform/machine/machine.cpp", "platform/hosts/live_clock.h", false},
       {"platform/machine/render.cpp", "platform/hosts/view.h", false},
       {"base/utf8.cpp", "base/utf8.h", true},
       {"base/tcvn3_text.cpp", "platform/conv.h", false},

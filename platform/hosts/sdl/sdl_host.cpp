@@ -16,7 +16,6 @@
 #include "platform/hosts/factories.h"
 #include "platform/hosts/gif_capture.h"
 #include "platform/hosts/live_clock.h"
-#include "platform/hosts/pacer.h"
 #include "platform/hosts/recorder.h"
 #include "platform/hosts/sdl/sdl_keys.h"
 #include "platform/hosts/view.h"

@@ -10,7 +10,6 @@
 
 #include "platform/hosts/host.h"
 #include "platform/hosts/live_clock.h"
-#include "platform/hosts/pacer.h"
 #include "platform/hosts/recorder.h"
 #include "platform/hosts/terminal/term_info.h"
 #include "platform/hosts/terminal/term_keys.h"
