@@ -36,38 +36,28 @@ struct PlatformOption {
   std::string (*set)(HostOptions& o, const char* value);
 };
 
+template <std::string HostOptions::*Field>
+std::string text_value(HostOptions& o, const char* v) {
+  o.*Field = v;
+  return "";
+}
+
+template <int HostOptions::*Field>
+std::string scale_value(HostOptions& o, const char* v) {
+  return whole_number(v, 1, 16, o.*Field) ? "" : "takes a whole number from 1 to 16";
+}
+
 const PlatformOption kPlatformOptions[] = {
     {"host", "sdl|terminal|headless", "where the program runs (also PC_HOST)",
-     [](HostOptions& o, const char* v) {
-       o.host = v;
-       return std::string();
-     }},
+     text_value<&HostOptions::host>},
     {"scale", "N", "sdl: window scale, 1 to 16 (the largest that fits without it)",
-     [](HostOptions& o, const char* v) {
-       return whole_number(v, 1, 16, o.scale) ? std::string()
-                                              : "--scale takes a whole number from 1 to 16";
-     }},
-    {"script", "FILE", "headless: input and dump script",
-     [](HostOptions& o, const char* v) {
-       o.script = v;
-       return std::string();
-     }},
+     scale_value<&HostOptions::scale>},
+    {"script", "FILE", "headless: input and dump script", text_value<&HostOptions::script>},
     {"state", "FILE", "headless: write the machine state at exit",
-     [](HostOptions& o, const char* v) {
-       o.state_file = v;
-       return std::string();
-     }},
-    {"record", "FILE", "write the run as a headless script",
-     [](HostOptions& o, const char* v) {
-       o.record = v;
-       return std::string();
-     }},
+     text_value<&HostOptions::state_file>},
+    {"record", "FILE", "write the run as a headless script", text_value<&HostOptions::record>},
     {"capture-scale", "N", "sdl, headless: scale of screenshots and captures, 1 to 16",
-     [](HostOptions& o, const char* v) {
-       return whole_number(v, 1, 16, o.capture_scale)
-                  ? std::string()
-                  : "--capture-scale takes a whole number from 1 to 16";
-     }},
+     scale_value<&HostOptions::capture_scale>},
 };
 
 constexpr int kPlatformCount = int(std::size(kPlatformOptions));
@@ -151,8 +141,9 @@ void parse_options(int argc, char** argv, const Program& program, Parsed& p) {
       p.own.push_back(std::string("--") + o.name + (optarg ? std::string("=") + optarg : ""));
       p.args.push_back(p.own.back().data());
     } else if (c >= kPlatformBase) {
-      const std::string why = kPlatformOptions[c - kPlatformBase].set(p.host, optarg);
-      if (!why.empty()) refuse(why);
+      const PlatformOption& o = kPlatformOptions[c - kPlatformBase];
+      const std::string why = o.set(p.host, optarg);
+      if (!why.empty()) refuse(std::string("--") + o.name + " " + why);
     } else if (c == ':') {
       refuse("option " + given + " needs a value");
     } else if (given.compare(0, 2, "--") != 0) {
