@@ -1,10 +1,10 @@
 # Set-up: `make run` and `make test` install what is missing, build, and go.
 BUILD ?= build
 JOBS ?= $(shell nproc)
-PACKAGES = cmake g++ make pkg-config libsdl2-dev libpng-dev libncurses-dev \
-           libgtest-dev libgmock-dev libbenchmark-dev unifont \
+PACKAGES = cmake g++ make pkg-config libsdl2-dev libx11-dev libxext-dev libpng-dev \
+           libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev unifont \
            libutf8proc-dev nlohmann-json3-dev libgif-dev desktop-file-utils groff-base \
-           emscripten chromium python3 python3-vobject
+           emscripten chromium python3 python3-vobject xvfb xdotool
 PREFIX ?= /usr/local
 DESTDIR ?=
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)

@@ -48,11 +48,25 @@ bool walk_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Visit visit) {
 template <class Draw>
 void with_writer(Draw draw) {
   if (Putpixel == PutPixel640x480x256)
-    draw([](int16_t x, int16_t y, int32_t color, uint8_t XOR) {
-      put_pixel_640x480(x, y, color, XOR);
-    });
+    draw(Pen640x480());
   else
     draw(Putpixel);
+}
+
+// The points (xc +- x, yc +- y), each once.
+template <class Put>
+void put4(Put& put, int16_t x, int16_t y, int16_t xc, int16_t yc, int32_t color) {
+  if (x != 0) {
+    put(int16_t(xc + x), int16_t(yc + y), color, 0);
+    put(int16_t(xc - x), int16_t(yc + y), color, 0);
+    if (y != 0) {
+      put(int16_t(xc + x), int16_t(yc - y), color, 0);
+      put(int16_t(xc - x), int16_t(yc - y), color, 0);
+    }
+  } else {
+    put(xc, int16_t(yc + y), color, 0);
+    if (y != 0) put(xc, int16_t(yc - y), color, 0);
+  }
 }
 
 }  // namespace
@@ -154,54 +168,44 @@ void rectcolor(int16_t x, int16_t y, int16_t X, int16_t Y, int32_t color, uint8_
 }
 
 void set4pixels(int16_t x, int16_t y, int16_t xc, int16_t yc, int32_t color) {
-  with_writer([&](auto put) {
-    if (x != 0) {
-      put(int16_t(xc + x), int16_t(yc + y), color, 0);
-      put(int16_t(xc - x), int16_t(yc + y), color, 0);
-      if (y != 0) {
-        put(int16_t(xc + x), int16_t(yc - y), color, 0);
-        put(int16_t(xc - x), int16_t(yc - y), color, 0);
-      }
-    } else {
-      put(xc, int16_t(yc + y), color, 0);
-      if (y != 0) put(xc, int16_t(yc - y), color, 0);
-    }
-  });
+  with_writer([&](auto put) { put4(put, x, y, xc, yc, color); });
 }
 
 void ellipse(int16_t xc, int16_t yc, int16_t a0, int16_t b0, int32_t color) {
-  // 32-bit arithmetic that wraps instead of overflowing.
-  auto w = [](int64_t v) { return int32_t(v); };
-  int32_t x = 0, y = b0;
-  const int32_t asquared = w(int64_t(a0) * a0), twoasquared = w(2 * int64_t(asquared));
-  const int32_t bsquared = w(int64_t(b0) * b0), twobsquared = w(2 * int64_t(bsquared));
-  int32_t d = w(int64_t(bsquared) - int64_t(asquared) * b0 + asquared / 4);
-  int32_t dx = 0, dy = w(int64_t(twoasquared) * b0);
-  // x beyond 16 bits can only come from wrapped arithmetic: stop there.
-  while (dx < dy && x <= 0xFFFF) {
-    set4pixels(int16_t(x), int16_t(y), xc, yc, color);
-    if (d > 0) {
-      --y;
-      dy = w(int64_t(dy) - twoasquared);
-      d = w(int64_t(d) - dy);
-    }
-    ++x;
-    dx = w(int64_t(dx) + twobsquared);
-    d = w(int64_t(d) + bsquared + dx);
-  }
-  d = w(int64_t(d) +
-        w(int64_t(w(3 * (int64_t(asquared) - bsquared)) / 2) - w(int64_t(dx) + dy)) / 2);
-  while (y >= 0) {
-    set4pixels(int16_t(x), int16_t(y), xc, yc, color);
-    if (d < 0) {
+  with_writer([&](auto put) {
+    // 32-bit arithmetic that wraps instead of overflowing.
+    auto w = [](int64_t v) { return int32_t(v); };
+    int32_t x = 0, y = b0;
+    const int32_t asquared = w(int64_t(a0) * a0), twoasquared = w(2 * int64_t(asquared));
+    const int32_t bsquared = w(int64_t(b0) * b0), twobsquared = w(2 * int64_t(bsquared));
+    int32_t d = w(int64_t(bsquared) - int64_t(asquared) * b0 + asquared / 4);
+    int32_t dx = 0, dy = w(int64_t(twoasquared) * b0);
+    // x beyond 16 bits can only come from wrapped arithmetic: stop there.
+    while (dx < dy && x <= 0xFFFF) {
+      put4(put, int16_t(x), int16_t(y), xc, yc, color);
+      if (d > 0) {
+        --y;
+        dy = w(int64_t(dy) - twoasquared);
+        d = w(int64_t(d) - dy);
+      }
       ++x;
       dx = w(int64_t(dx) + twobsquared);
-      d = w(int64_t(d) + dx);
+      d = w(int64_t(d) + bsquared + dx);
     }
-    --y;
-    dy = w(int64_t(dy) - twoasquared);
-    d = w(int64_t(d) + asquared - dy);
-  }
+    d = w(int64_t(d) +
+          w(int64_t(w(3 * (int64_t(asquared) - bsquared)) / 2) - w(int64_t(dx) + dy)) / 2);
+    while (y >= 0) {
+      put4(put, int16_t(x), int16_t(y), xc, yc, color);
+      if (d < 0) {
+        ++x;
+        dx = w(int64_t(dx) + twobsquared);
+        d = w(int64_t(d) + dx);
+      }
+      --y;
+      dy = w(int64_t(dy) - twoasquared);
+      d = w(int64_t(d) + asquared - dy);
+    }
+  });
 }
 
 void circle(int16_t xc, int16_t yc, int16_t r, int32_t coul) {

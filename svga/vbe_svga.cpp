@@ -189,7 +189,7 @@ void switch_bank(uint16_t bank) {
 }
 
 void PutPixel640x480x256(int16_t x, int16_t y, int32_t color, uint8_t XOR) {
-  put_pixel_640x480(x, y, color, XOR);
+  Pen640x480()(x, y, color, XOR);
 }
 
 namespace {

@@ -86,19 +86,42 @@ uint16_t getVBEMode();
 void PutPixel640x480x256(int16_t x, int16_t y, int32_t color, uint8_t XOR);
 // Moves window A to `bank` for the pixel writers and caches it in CurrentBank.
 void switch_bank(uint16_t bank);
-// PutPixel640x480x256 inline, for the loops that draw pixel by pixel.
-inline void put_pixel_640x480(int16_t x, int16_t y, int32_t color, uint8_t XOR) {
-  if (x > LIMIT_X2 || x < LIMIT_X1 || y > LIMIT_Y2 || y < LIMIT_Y1) return;
-  const uint32_t offset = uint32_t(int32_t(y) * bytesperline + x);
-  const uint16_t bank = uint16_t(offset >> 16);
-  if (bank != CurrentBank) [[unlikely]]
-    switch_bank(bank);
-  uint8_t* p = pc::MK_FP(0xA000, uint16_t(offset));
-  if (XOR)
-    *p ^= uint8_t(color);
-  else
-    *p = uint8_t(color);
-}
+// PutPixel640x480x256 for the many pixels of one drawing call: the clip box,
+// the line length, the bank and the window's address are read once and kept
+// in registers, where a global would be read again after every store. The
+// window moves through switch_bank when the bank changes, as pixel by pixel.
+class Pen640x480 {
+ public:
+  Pen640x480()
+      : x1_(LIMIT_X1),
+        y1_(LIMIT_Y1),
+        x2_(LIMIT_X2),
+        y2_(LIMIT_Y2),
+        bytes_per_line_(bytesperline),
+        bank_(CurrentBank),
+        window_(pc::MK_FP(0xA000, 0)) {}
+  void operator()(int16_t x, int16_t y, int32_t color, uint8_t XOR) {
+    if (x > x2_ || x < x1_ || y > y2_ || y < y1_) return;
+    const uint32_t offset = uint32_t(int32_t(y) * bytes_per_line_ + x);
+    const uint16_t bank = uint16_t(offset >> 16);
+    if (bank != bank_) [[unlikely]] {
+      switch_bank(bank);
+      bank_ = bank;
+      window_ = pc::MK_FP(0xA000, 0);
+    }
+    uint8_t* p = window_ + uint16_t(offset);
+    if (XOR)
+      *p ^= uint8_t(color);
+    else
+      *p = uint8_t(color);
+  }
+
+ private:
+  int16_t x1_, y1_, x2_, y2_;
+  int32_t bytes_per_line_;
+  uint16_t bank_;
+  uint8_t* window_;
+};
 int32_t GetPixel640x480x256(int16_t x, int16_t y);
 // Putpixel from (x1, y) to (x2, y), left to right: with the mode's own
 // writer, one memset (or XOR pass) a bank piece, the same pixels, clipping

@@ -15,6 +15,22 @@ inline constexpr uint64_t kIdleStepNs = 20'000;
 // The screen is shown at most 60 times a second.
 inline constexpr uint64_t kPresentEveryUs = 1'000'000 / 60;
 
+// When the screen may next be shown: once a beat of kPresentEveryUs at the
+// most. Nothing changes the screen during a wait, so a frame whose beat
+// falls within one is shown as the wait starts; the beat stays, and so does
+// the rate.
+class FrameBeat {
+ public:
+  uint64_t next_us() const { return next_us_; }
+  // Whether a frame is due when the screen stays as it is until `calm_until`
+  // (now itself outside a wait).
+  bool due(uint64_t calm_until) const { return next_us_ <= calm_until; }
+  void shown(uint64_t now) { next_us_ = std::max(next_us_, now) + kPresentEveryUs; }
+
+ private:
+  uint64_t next_us_ = 0;
+};
+
 // All times in nanoseconds; real time counts from the same start as machine
 // time.
 class LiveClock {
@@ -24,12 +40,25 @@ class LiveClock {
   // Behind real time by more than this, machine time catches up.
   static constexpr uint64_t kCatchUpNs = 100'000'000;
 
+  // A host may let machine time run ahead of real time until a `horizon`,
+  // such as its next frame, and so sleep once a frame rather than at every
+  // wait: what the screen shows at each frame stays the same.
+
   uint64_t now_ns() const { return now_ns_; }
+  // How far machine time is ahead of real time `real`.
+  uint64_t lead_ns(uint64_t real) const { return now_ns_ > real ? now_ns_ - real : 0; }
 
   // Work or an idle poll at real time `real`; returns how long to sleep.
-  uint64_t advance(uint64_t real, uint64_t ns) {
+  uint64_t advance(uint64_t real, uint64_t ns, uint64_t horizon = 0) {
     now_ns_ += ns;
-    return now_ns_ >= real + kSleepAheadNs ? now_ns_ - real : 0;
+    return now_ns_ >= std::max(horizon, real + kSleepAheadNs) ? now_ns_ - real : 0;
+  }
+  // A wait for machine time `t` that ends before the horizon takes no real
+  // time: machine time is t at once. Returns whether it was.
+  bool run_ahead(uint64_t t, uint64_t horizon) {
+    if (t >= horizon) return false;
+    now_ns_ = std::max(now_ns_, t);
+    return true;
   }
   // A wait for machine time `t` ended at real time `real`: at `t`, or
   // earlier when input came first.

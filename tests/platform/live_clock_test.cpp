@@ -34,5 +34,52 @@ TEST(LiveClock, PacesWorkCatchesUpAndEndsWaitsEarlyOnlyForInput) {
   EXPECT_EQ(w.catch_up(400'000'000), 0u);
 }
 
+TEST(LiveClock, RunsAheadUntilTheHorizonThenSleepsItOff) {
+  LiveClock c;
+  // Work below the horizon runs on, even well past the sleep threshold.
+  EXPECT_EQ(c.advance(0, 10'000'000, 16'000'000), 0u);
+  EXPECT_EQ(c.lead_ns(0), 10'000'000u);
+  // A wait that ends before the horizon takes no real time.
+  EXPECT_TRUE(c.run_ahead(15'000'000, 16'000'000));
+  EXPECT_EQ(c.now_ns(), 15'000'000u);
+  // An earlier time never turns the clock back.
+  EXPECT_TRUE(c.run_ahead(12'000'000, 16'000'000));
+  EXPECT_EQ(c.now_ns(), 15'000'000u);
+  // One that reaches it is left to real time.
+  EXPECT_FALSE(c.run_ahead(16'000'000, 16'000'000));
+  EXPECT_EQ(c.now_ns(), 15'000'000u);
+  // Reaching the horizon sleeps off the whole lead.
+  EXPECT_EQ(c.advance(2'000'000, 1'000'000, 16'000'000), 14'000'000u);
+  // Real time past machine time leaves no lead.
+  EXPECT_EQ(c.lead_ns(20'000'000), 0u);
+}
+
+TEST(FrameBeat, ShowsAtMostOnceABeatAndAFrameDueWithinACalmSpell) {
+  FrameBeat b;
+  EXPECT_TRUE(b.due(0));
+  b.shown(1'000);
+  EXPECT_EQ(b.next_us(), 1'000 + kPresentEveryUs);
+  // Not due now, but due within a wait that reaches the beat; shown early,
+  // the next beat is a whole beat on, not a beat from the early show.
+  EXPECT_FALSE(b.due(1'000 + kPresentEveryUs - 1));
+  EXPECT_TRUE(b.due(1'000 + kPresentEveryUs));
+  b.shown(5'000);
+  EXPECT_EQ(b.next_us(), 1'000 + 2 * kPresentEveryUs);
+  // Late, the beat starts again from the show.
+  b.shown(1'000'000);
+  EXPECT_EQ(b.next_us(), 1'000'000 + kPresentEveryUs);
+
+  // However often it is asked, a second holds at most 60 shows.
+  FrameBeat r;
+  int shows = 0;
+  for (uint64_t now = 0; now < 1'000'000; now += 1'000)
+    if (r.due(now + 5'000)) {
+      r.shown(now);
+      ++shows;
+    }
+  EXPECT_LE(shows, 61);
+  EXPECT_GE(shows, 59);
+}
+
 }  // namespace
 }  // namespace pc

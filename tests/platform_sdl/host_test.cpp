@@ -11,6 +11,7 @@
 
 #include "base/tcvn3.h"
 #include "platform/hosts/factories.h"
+#include "platform/hosts/live_clock.h"
 #include "platform/machine/machine.h"
 #include "platform/pc.h"
 #include "tests/support/temp_folder.h"
@@ -249,11 +250,11 @@ TEST_F(SdlHostTest, ClockFollowsRealTimeAndWakesOnInput) {
   EXPECT_GE(real_us(), t);
 
   // Charged hardware work moves machine time on by itself, and real time
-  // follows it to within the sleep threshold.
+  // follows it to within a frame.
   const uint64_t t0 = host_->now_us();
   for (int i = 0; i < 6000; ++i) host_->charge_ns(500);  // 3 ms of DAC writes
   EXPECT_EQ(host_->now_us() - t0, 3000u);
-  EXPECT_GE(real_us() + 1000, host_->now_us());
+  EXPECT_GE(real_us() + pc::kPresentEveryUs, host_->now_us());
 
   // A key ends a long wait for input at once, and reaches the machine at the
   // next service point.

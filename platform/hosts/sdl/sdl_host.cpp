@@ -18,8 +18,9 @@
 #include "platform/hosts/live_clock.h"
 #include "platform/hosts/recorder.h"
 #include "platform/hosts/sdl/sdl_keys.h"
-#include "platform/hosts/view.h"
 #include "platform/hosts/sdl/square_wave.h"
+#include "platform/hosts/sdl/x_connection.h"
+#include "platform/hosts/view.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/render.h"
 
@@ -28,7 +29,10 @@ namespace pc {
 namespace {
 
 constexpr int kBaseWidth = 640, kBaseHeight = 480;
-constexpr uint64_t kPumpUs = 8000;            // window events at most this often
+constexpr uint64_t kPumpUs = 8000;  // window events at most this often, unless on X
+// On X: a pump when nothing came, at least this often; an input method's
+// answers come over D-Bus, where the host does not look.
+constexpr uint64_t kQuietPumpUs = 50'000;
 constexpr uint64_t kTitleNoteUs = 1'500'000;  // a note in the title stays this long
 constexpr int kAudioRate = 48000;
 constexpr int16_t kVolume = 1800;  // of 32767
@@ -86,10 +90,14 @@ class SdlHost final : public Host {
                         .count());
   }
   void wait(uint64_t t);
+  uint64_t horizon_ns(uint64_t real) const;
+  void sleep_ns(uint64_t ns);
+  bool pump_due(uint64_t now);
+  bool pump();
   bool drain_events();
   bool handle(const SDL_Event& e);
   void mouse_at(int x, int y);
-  void present_if_due(uint64_t now);
+  void present_if_due(uint64_t now, uint64_t calm_until);
   void show(bool whole_window);
   void fit_window();
   void screenshot();
@@ -122,9 +130,14 @@ class SdlHost final : public Host {
   int capture_scale_ = 1;
   int capture_number_ = 0;
   bool shot_due_ = false, capture_due_ = false;
-  uint64_t last_pump_us_ = 0;
+  XConnection x_;
+  XFrame x_frame_;  // declared after x_, closed before the window goes
+  bool x_frame_failed_ = false;
+  uint64_t last_pump_us_ = 0, last_look_us_ = 0;
   bool pumped_ = false;
-  uint64_t next_check_us_ = 0;
+  bool x_sent_ = false;  // X woke a sleep: pump at the next service point
+  FrameBeat beat_;
+  bool tone_ = false;
   bool maybe_dirty_ = true;  // the program has run since the last look at the screen
   bool force_present_ = false;
   int shot_number_ = 0;
@@ -142,6 +155,7 @@ SdlHost::~SdlHost() {
     if (tone_stopped_us_ && real_ns() / 1000 - tone_stopped_us_ < 50'000) SDL_Delay(40);
     SDL_CloseAudioDevice(audio_);
   }
+  x_frame_.close();
   if (window_) SDL_DestroyWindow(window_);
   if (sdl_up_) SDL_Quit();
 }
@@ -186,6 +200,7 @@ bool SdlHost::open(const HostOptions& o, std::string& error) {
     error = std::string("cannot open a window (") + SDL_GetError() + "); use --host=headless";
     return false;
   }
+  if (name == "x11") x_.open(window_);
   fit_window();
   SDL_ShowWindow(window_);
   SDL_ShowCursor(SDL_DISABLE);
@@ -237,14 +252,35 @@ void SdlHost::audio_callback(void* self, Uint8* stream, int len) {
 }
 
 void SdlHost::speaker(unsigned hz) {
+  // A tone's length is real time: it starts in step with machine time, and
+  // machine time keeps in step while it sounds.
+  if (hz && !tone_) sleep_ns(clock_.lead_ns(real_ns()));
+  tone_ = hz != 0;
   if (!speaker_) return;
   if (hz == 0 && speaker_->hz() != 0) tone_stopped_us_ = real_ns() / 1000;
   speaker_->set(hz);
 }
 
 void SdlHost::charge_ns(uint64_t ns) {
-  if (const uint64_t sleep = clock_.advance(real_ns(), ns))
-    std::this_thread::sleep_for(std::chrono::nanoseconds(sleep));
+  const uint64_t real = real_ns();
+  if (const uint64_t sleep = clock_.advance(real, ns, horizon_ns(real))) sleep_ns(sleep);
+}
+
+// Machine time may run ahead of real time until the next frame is due; not
+// while a tone sounds.
+uint64_t SdlHost::horizon_ns(uint64_t real) const {
+  if (tone_) return 0;
+  return std::min(beat_.next_us() * 1000, real + kPresentEveryUs * 1000);
+}
+
+// A sleep that X input ends early; the events are taken at the next
+// service point.
+void SdlHost::sleep_ns(uint64_t ns) {
+  if (!ns) return;
+  if (x_)
+    x_sent_ |= x_.wait_ns(ns);
+  else
+    std::this_thread::sleep_for(std::chrono::nanoseconds(ns));
 }
 
 // An empty kbhit costs machine time, as in every host; the clock sleeps
@@ -256,11 +292,7 @@ void SdlHost::idle(uint32_t) {
 void SdlHost::poll() {
   maybe_dirty_ = true;
   const uint64_t now = real_ns() / 1000;
-  if (!pumped_ || now - last_pump_us_ >= kPumpUs) {
-    drain_events();
-    last_pump_us_ = now;
-    pumped_ = true;
-  }
+  if (pump_due(now)) pump();
   Machine& m = machine();
   const uint64_t before = clock_.now_ns();
   if (const uint64_t jump = clock_.catch_up(real_ns())) {
@@ -272,7 +304,7 @@ void SdlHost::poll() {
   if (capture_due_) toggle_capture();
   shot_due_ = capture_due_ = false;
   capture_.sample(m, now_us());
-  present_if_due(now);
+  present_if_due(now, now);
   end_title_note(now);
 }
 
@@ -283,23 +315,34 @@ void SdlHost::finish(int status) {
 
 // Sleeps until machine time `t` is due, handling window events meanwhile;
 // returns early once there is input for the machine or a Ctrl+F5 or Ctrl+F7
-// to carry out. Wakes to present when a frame is due.
+// to carry out. A frame due during the wait is shown as it starts, or it
+// wakes for one.
 void SdlHost::wait(uint64_t t) {
+  if (clock_.run_ahead(t * 1000, horizon_ns(real_ns()))) return;
   for (;;) {
     const uint64_t now = real_ns() / 1000;
     if (now >= t || !inbox_.empty() || shot_due_ || capture_due_) {
       clock_.waited(real_ns(), t * 1000);
       return;
     }
+    present_if_due(now, t);
+    end_title_note(now);
     uint64_t until = t;
-    if (maybe_dirty_ || force_present_) until = std::min(until, std::max(now, next_check_us_));
     if (title_note_until_us_) until = std::min(until, std::max(now, title_note_until_us_));
-    if (until > now) {
+    if (until <= now) continue;
+    bool input = false;
+    if (x_) {
+      // Asleep on the X connection: events wake it at once.
+      until = std::min(until, last_pump_us_ + kQuietPumpUs);
+      const bool sent = x_.wait_ns(until > now ? (until - now) * 1000 : 0);
+      last_look_us_ = real_ns() / 1000;
+      if (sent || last_look_us_ - last_pump_us_ >= kQuietPumpUs) input = pump();
+    } else {
+      // Pumped lately: sleep without touching the window system, so input
+      // may wait up to kPumpUs.
       const uint64_t left = until - now;
       SDL_Event e;
       bool got = false;
-      // Pumped lately: sleep without touching the window system, so input
-      // may wait up to kPumpUs.
       const bool lately = pumped_ && now - last_pump_us_ < kPumpUs;
       if (lately) {
         std::this_thread::sleep_for(
@@ -310,17 +353,32 @@ void SdlHost::wait(uint64_t t) {
         std::this_thread::sleep_for(std::chrono::microseconds(left));
         got = SDL_PollEvent(&e);
       }
-      bool input = false;
       if (got) input = handle(e) | drain_events();
       if (!lately) {
         last_pump_us_ = real_ns() / 1000;
         pumped_ = true;
       }
-      if (input || shot_due_ || capture_due_) continue;
     }
-    present_if_due(real_ns() / 1000);
-    end_title_note(real_ns() / 1000);
+    if (input || shot_due_ || capture_due_) continue;
   }
+}
+
+// Whether to pump window events at a service point: on X when the
+// connection has something, looking at most every kPumpUs; elsewhere every
+// kPumpUs.
+bool SdlHost::pump_due(uint64_t now) {
+  if (!pumped_ || x_sent_ || now - last_pump_us_ >= (x_ ? kQuietPumpUs : kPumpUs)) return true;
+  if (!x_ || now - last_look_us_ < kPumpUs) return false;
+  last_look_us_ = now;
+  return x_.wait_ns(0);
+}
+
+bool SdlHost::pump() {
+  const bool input = drain_events();
+  last_pump_us_ = last_look_us_ = real_ns() / 1000;
+  pumped_ = true;
+  x_sent_ = false;
+  return input;
 }
 
 bool SdlHost::drain_events() {
@@ -414,9 +472,11 @@ void SdlHost::mouse_at(int x, int y) {
   inbox_.move(int16_t(sx), int16_t(sy));
 }
 
-void SdlHost::present_if_due(uint64_t now) {
-  if (now < next_check_us_ || (!maybe_dirty_ && !force_present_)) return;
-  next_check_us_ = now + kPresentEveryUs;
+// Shows what changed when a frame is due, the screen staying as it is
+// until `calm_until`.
+void SdlHost::present_if_due(uint64_t now, uint64_t calm_until) {
+  if ((!maybe_dirty_ && !force_present_) || !beat_.due(calm_until)) return;
+  beat_.shown(now);
   maybe_dirty_ = false;
   const bool changed = watch_.changed(machine());
   if (changed || force_present_) show(force_present_);
@@ -436,27 +496,57 @@ void SdlHost::show(bool whole_window) {
     base_h_ = std::max(base_h_, h);
     if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) fit_window();
   }
-  SDL_Surface* s = SDL_GetWindowSurface(window_);
-  if (!s) return;
-  const ViewRect r = place_screen(w, h, s->w, s->h);
+  // The picture goes to the X frame or, where there is none, to SDL's
+  // window surface.
+  uint32_t* pixels = nullptr;
+  int out_w = 0, out_h = 0, pitch = 0;
+  uint32_t format = SDL_PIXELFORMAT_RGB888;
+  SDL_Surface* s = nullptr;
+  if (x_ && !x_frame_failed_) {
+    SDL_GetWindowSize(window_, &out_w, &out_h);
+    if (!x_frame_ || x_frame_.width() != out_w || x_frame_.height() != out_h) {
+      whole_window = true;
+      x_frame_failed_ = !x_frame_.open(x_, out_w, out_h);
+    }
+  }
+  if (x_frame_) {
+    pixels = x_frame_.pixels();
+    pitch = x_frame_.pitch();
+  } else {
+    s = SDL_GetWindowSurface(window_);
+    if (!s) return;
+    whole_window |= s != surface_;
+    surface_ = s;
+    out_w = s->w;
+    out_h = s->h;
+    format = s->format->format;
+  }
+  const ViewRect r = place_screen(w, h, out_w, out_h);
   if (r.w <= 0 || r.h <= 0) return;
-  whole_window |= s != surface_ || !(r == shown_at_);
-  if (whole_window) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
-  surface_ = s;
+  whole_window |= !(r == shown_at_);
   shown_at_ = r;
-  const bool rgb = s->format->format == SDL_PIXELFORMAT_RGB888;
+  const bool rgb = format == SDL_PIXELFORMAT_RGB888;
   const int k = r.w / w;
   const bool indexed = rgb && m.video.graphics() && r.w == w * k && r.h == h * k;
   if (!indexed) render_frame(m, frame_);
-  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+  if (whole_window) {
+    if (s)
+      SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    else
+      for (int y = 0; y < out_h; ++y) std::fill_n(pixels + size_t(y) * pitch, out_w, 0u);
+  }
+  if (s && SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+  if (s) {
+    pixels = static_cast<uint32_t*>(s->pixels);
+    pitch = s->pitch / 4;
+  }
   const std::vector<ViewRect> whole{{0, 0, w, h}};
   const std::vector<ViewRect>& areas = whole_window ? whole : watch_.areas();
   std::vector<SDL_Rect> shown;
-  uint32_t* pixels = static_cast<uint32_t*>(s->pixels);
   const std::array<uint32_t, 256> lut = indexed ? dac_colours(m.dac) : std::array<uint32_t, 256>{};
   for (const ViewRect& a : areas) {
     if (indexed) {
-      draw_indexed(watch_.indices(), w, lut, r, a, pixels, s->pitch / 4);
+      draw_indexed(watch_.indices(), w, lut, r, a, pixels, pitch);
       shown.push_back({r.x + a.x * k, r.y + a.y * k, a.w * k, a.h * k});
       continue;
     }
@@ -464,7 +554,7 @@ void SdlHost::show(bool whole_window) {
     const ViewRect band = rows_shown(r, h, first, last);
     if (band.h <= 0) continue;
     if (rgb) {
-      scale_pixels(frame_.pixels.data(), w, h, r, pixels, s->pitch / 4, first, last);
+      scale_pixels(frame_.pixels.data(), w, h, r, pixels, pitch, first, last);
     } else {
       scaled_.resize(size_t(r.w) * r.h);
       scale_pixels(frame_.pixels.data(), w, h, {0, 0, r.w, r.h}, scaled_.data(), r.w, first, last);
@@ -475,6 +565,11 @@ void SdlHost::show(bool whole_window) {
                         s->pitch);
     }
     shown.push_back({band.x, band.y, band.w, band.h});
+  }
+  if (whole_window) shown.assign(1, SDL_Rect{0, 0, out_w, out_h});
+  if (x_frame_) {
+    x_frame_.put(shown.data(), int(shown.size()));
+    return;
   }
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
   if (whole_window)
