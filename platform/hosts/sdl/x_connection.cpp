@@ -44,8 +44,11 @@ bool XFrame::open(const XConnection& x, int w, int h) {
   if (!x || w <= 0 || h <= 0) return false;
   Display* d = static_cast<Display*>(x.display());
   if (!XShmQueryExtension(d)) return false;
+  // SDL takes a DirectColor visual where the server has one, and gives the
+  // window a colormap that maps each component to itself.
   XWindowAttributes wa;
-  if (!XGetWindowAttributes(d, x.window(), &wa) || wa.visual->c_class != TrueColor ||
+  if (!XGetWindowAttributes(d, x.window(), &wa) ||
+      (wa.visual->c_class != TrueColor && wa.visual->c_class != DirectColor) ||
       wa.visual->red_mask != 0xff0000 || wa.visual->green_mask != 0xff00 ||
       wa.visual->blue_mask != 0xff)
     return false;
