@@ -118,22 +118,27 @@ int last_difference(const uint8_t* a, const uint8_t* b, int n) {
 void draw_indexed(const uint8_t* indices, int w, const std::array<uint32_t, 256>& lut,
                   const ViewRect& r, const ViewRect& a, uint32_t* dst, int pitch) {
   if (w <= 0 || r.w % w != 0 || a.w <= 0) return;
-  const int k = r.w / w;
-  const size_t row_bytes = size_t(a.w) * k * sizeof(uint32_t);
-  for (int y = a.y; y < a.y + a.h; ++y) {
+  // Copies: the stores below may alias anything an int reference reaches.
+  const int k = r.w / w, n = a.w, y0 = a.y, y1 = a.y + a.h;
+  const size_t row_bytes = size_t(n) * k * sizeof(uint32_t);
+  for (int y = y0; y < y1; ++y) {
     const uint8_t* s = indices + size_t(y) * w + a.x;
     uint32_t* d = dst + size_t(r.y + y * k) * pitch + r.x + a.x * k;
     if (k == 1) {
-      for (int x = 0; x < a.w; ++x) d[x] = lut[s[x]];
-    } else if (k == 2) {
-      for (int x = 0; x < a.w; ++x) {
-        const uint64_t pair = uint64_t(lut[s[x]]) * 0x100000001u;
-        std::memcpy(d + 2 * x, &pair, sizeof pair);
-      }
-    } else {
-      for (int x = 0; x < a.w; ++x)
-        for (int i = 0; i < k; ++i) d[x * k + i] = lut[s[x]];
+      for (int x = 0; x < n; ++x) d[x] = lut[s[x]];
+      continue;
     }
+    if (k == 2) {
+      // Both rows at once, rather than copying the first.
+      uint32_t* e = d + pitch;
+      for (int x = 0; x < n; ++x) {
+        const uint32_t c = lut[s[x]];
+        d[2 * x] = d[2 * x + 1] = e[2 * x] = e[2 * x + 1] = c;
+      }
+      continue;
+    }
+    for (int x = 0; x < n; ++x)
+      for (int i = 0; i < k; ++i) d[x * k + i] = lut[s[x]];
     for (int i = 1; i < k; ++i) std::memcpy(d + size_t(i) * pitch, d, row_bytes);
   }
 }

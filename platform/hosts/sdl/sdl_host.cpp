@@ -30,9 +30,11 @@ namespace {
 
 constexpr int kBaseWidth = 640, kBaseHeight = 480;
 constexpr uint64_t kPumpUs = 8000;  // window events at most this often, unless on X
-// On X: a pump when nothing came, at least this often; an input method's
-// answers come over D-Bus, where the host does not look.
-constexpr uint64_t kQuietPumpUs = 50'000;
+// On X: a pump when nothing came, at least this often. An input method's
+// answers come over D-Bus, where the host does not look; they follow keys,
+// so for a while after a key the host pumps every kPumpUs.
+constexpr uint64_t kQuietPumpUs = 250'000;
+constexpr uint64_t kTypingUs = 1'000'000;
 constexpr uint64_t kTitleNoteUs = 1'500'000;  // a note in the title stays this long
 constexpr int kAudioRate = 48000;
 constexpr int16_t kVolume = 1800;  // of 32767
@@ -93,6 +95,9 @@ class SdlHost final : public Host {
   uint64_t horizon_ns(uint64_t real) const;
   void sleep_ns(uint64_t ns);
   bool pump_due(uint64_t now);
+  uint64_t quiet_pump_us(uint64_t now) const {
+    return now < typing_until_us_ ? kPumpUs : kQuietPumpUs;
+  }
   bool pump();
   bool drain_events();
   bool handle(const SDL_Event& e);
@@ -131,7 +136,10 @@ class SdlHost final : public Host {
   int capture_number_ = 0;
   bool shot_due_ = false, capture_due_ = false;
   XConnection x_;
+  XFrame x_frame_;  // declared after x_, closed before the window goes
+  bool x_frame_failed_ = false;
   uint64_t last_pump_us_ = 0, last_look_us_ = 0;
+  uint64_t typing_until_us_ = 0;
   bool pumped_ = false;
   bool x_sent_ = false;  // X woke a sleep: pump at the next service point
   FrameBeat beat_;
@@ -153,6 +161,7 @@ SdlHost::~SdlHost() {
     if (tone_stopped_us_ && real_ns() / 1000 - tone_stopped_us_ < 50'000) SDL_Delay(40);
     SDL_CloseAudioDevice(audio_);
   }
+  x_frame_.close();
   if (window_) SDL_DestroyWindow(window_);
   if (sdl_up_) SDL_Quit();
 }
@@ -330,10 +339,10 @@ void SdlHost::wait(uint64_t t) {
     bool input = false;
     if (x_) {
       // Asleep on the X connection: events wake it at once.
-      until = std::min(until, last_pump_us_ + kQuietPumpUs);
+      until = std::min(until, last_pump_us_ + quiet_pump_us(now));
       const bool sent = x_.wait_ns(until > now ? (until - now) * 1000 : 0);
       last_look_us_ = real_ns() / 1000;
-      if (sent || last_look_us_ - last_pump_us_ >= kQuietPumpUs) input = pump();
+      if (sent || last_look_us_ - last_pump_us_ >= quiet_pump_us(last_look_us_)) input = pump();
     } else {
       // Pumped lately: sleep without touching the window system, so input
       // may wait up to kPumpUs.
@@ -364,7 +373,8 @@ void SdlHost::wait(uint64_t t) {
 // connection has something, looking at most every kPumpUs; elsewhere every
 // kPumpUs.
 bool SdlHost::pump_due(uint64_t now) {
-  if (!pumped_ || x_sent_ || now - last_pump_us_ >= (x_ ? kQuietPumpUs : kPumpUs)) return true;
+  if (!pumped_ || x_sent_ || now - last_pump_us_ >= (x_ ? quiet_pump_us(now) : kPumpUs))
+    return true;
   if (!x_ || now - last_look_us_ < kPumpUs) return false;
   last_look_us_ = now;
   return x_.wait_ns(0);
@@ -406,6 +416,7 @@ bool SdlHost::handle(const SDL_Event& e) {
           return false;
       }
     case SDL_KEYDOWN: {
+      typing_until_us_ = real_ns() / 1000 + kTypingUs;
       const SDL_Keysym& k = e.key.keysym;
       const PcKey key = keys_.key_down(k.sym, k.scancode, k.mod);
       if (!key.none()) {
@@ -493,27 +504,57 @@ void SdlHost::show(bool whole_window) {
     base_h_ = std::max(base_h_, h);
     if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) fit_window();
   }
-  SDL_Surface* s = SDL_GetWindowSurface(window_);
-  if (!s) return;
-  const ViewRect r = place_screen(w, h, s->w, s->h);
+  // The picture goes to the X frame or, where there is none, to SDL's
+  // window surface.
+  uint32_t* pixels = nullptr;
+  int out_w = 0, out_h = 0, pitch = 0;
+  uint32_t format = SDL_PIXELFORMAT_RGB888;
+  SDL_Surface* s = nullptr;
+  if (x_ && !x_frame_failed_) {
+    SDL_GetWindowSize(window_, &out_w, &out_h);
+    if (!x_frame_ || x_frame_.width() != out_w || x_frame_.height() != out_h) {
+      whole_window = true;
+      x_frame_failed_ = !x_frame_.open(x_, out_w, out_h);
+    }
+  }
+  if (x_frame_) {
+    pixels = x_frame_.pixels();
+    pitch = x_frame_.pitch();
+  } else {
+    s = SDL_GetWindowSurface(window_);
+    if (!s) return;
+    whole_window |= s != surface_;
+    surface_ = s;
+    out_w = s->w;
+    out_h = s->h;
+    format = s->format->format;
+  }
+  const ViewRect r = place_screen(w, h, out_w, out_h);
   if (r.w <= 0 || r.h <= 0) return;
-  whole_window |= s != surface_ || !(r == shown_at_);
-  if (whole_window) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
-  surface_ = s;
+  whole_window |= !(r == shown_at_);
   shown_at_ = r;
-  const bool rgb = s->format->format == SDL_PIXELFORMAT_RGB888;
+  const bool rgb = format == SDL_PIXELFORMAT_RGB888;
   const int k = r.w / w;
   const bool indexed = rgb && m.video.graphics() && r.w == w * k && r.h == h * k;
   if (!indexed) render_frame(m, frame_);
-  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+  if (whole_window) {
+    if (s)
+      SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    else
+      for (int y = 0; y < out_h; ++y) std::fill_n(pixels + size_t(y) * pitch, out_w, 0u);
+  }
+  if (s && SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+  if (s) {
+    pixels = static_cast<uint32_t*>(s->pixels);
+    pitch = s->pitch / 4;
+  }
   const std::vector<ViewRect> whole{{0, 0, w, h}};
   const std::vector<ViewRect>& areas = whole_window ? whole : watch_.areas();
   std::vector<SDL_Rect> shown;
-  uint32_t* pixels = static_cast<uint32_t*>(s->pixels);
   const std::array<uint32_t, 256> lut = indexed ? dac_colours(m.dac) : std::array<uint32_t, 256>{};
   for (const ViewRect& a : areas) {
     if (indexed) {
-      draw_indexed(watch_.indices(), w, lut, r, a, pixels, s->pitch / 4);
+      draw_indexed(watch_.indices(), w, lut, r, a, pixels, pitch);
       shown.push_back({r.x + a.x * k, r.y + a.y * k, a.w * k, a.h * k});
       continue;
     }
@@ -521,7 +562,7 @@ void SdlHost::show(bool whole_window) {
     const ViewRect band = rows_shown(r, h, first, last);
     if (band.h <= 0) continue;
     if (rgb) {
-      scale_pixels(frame_.pixels.data(), w, h, r, pixels, s->pitch / 4, first, last);
+      scale_pixels(frame_.pixels.data(), w, h, r, pixels, pitch, first, last);
     } else {
       scaled_.resize(size_t(r.w) * r.h);
       scale_pixels(frame_.pixels.data(), w, h, {0, 0, r.w, r.h}, scaled_.data(), r.w, first, last);
@@ -532,6 +573,11 @@ void SdlHost::show(bool whole_window) {
                         s->pitch);
     }
     shown.push_back({band.x, band.y, band.w, band.h});
+  }
+  if (whole_window) shown.assign(1, SDL_Rect{0, 0, out_w, out_h});
+  if (x_frame_) {
+    x_frame_.put(shown.data(), int(shown.size()));
+    return;
   }
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
   if (whole_window)
