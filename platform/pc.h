@@ -54,7 +54,10 @@ struct WindowA {
   uint8_t* vram = nullptr;             // bank 0
   const uint32_t* position = nullptr;  // window position, in 64 KB banks
   uint32_t* touched = nullptr;         // a bit for each bank handed out
+  uint8_t* written = nullptr;          // a byte for each kWrittenBytes of VRAM
   static constexpr uint32_t kBanks = 16;
+  static constexpr uint32_t kWrittenShift = 6;
+  static constexpr uint32_t kWrittenBytes = 1u << kWrittenShift;
 };
 extern WindowA window_a;
 
@@ -65,6 +68,25 @@ inline uint8_t* MK_FP(uint16_t seg, uint16_t off) {
     return window_a.vram + (bank << 16) + off;
   }
   return far_segment(seg, off);
+}
+
+// Window A at offset 0 for a writer that says what it writes through
+// vram_written, so that its bank is not marked as a whole: the window host
+// then looks at only those bytes.
+inline uint8_t* window_a_reported() {
+  if (window_a.vram) [[likely]]
+    return window_a.vram + ((*window_a.position % WindowA::kBanks) << 16);
+  return far_segment(0xA000, 0);
+}
+// A byte, or `bytes`, written from `p`, a pointer into window A.
+inline void vram_written(const uint8_t* p) {
+  if (window_a.written) window_a.written[size_t(p - window_a.vram) >> WindowA::kWrittenShift] = 1;
+}
+inline void vram_written(const uint8_t* p, uint32_t bytes) {
+  if (!window_a.written || bytes == 0) return;
+  const size_t first = size_t(p - window_a.vram) >> WindowA::kWrittenShift;
+  const size_t last = size_t(p + bytes - 1 - window_a.vram) >> WindowA::kWrittenShift;
+  for (size_t i = first; i <= last; ++i) window_a.written[i] = 1;
 }
 
 // A segment:offset pair packed as a 32-bit far address, and back.

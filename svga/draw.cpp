@@ -53,9 +53,11 @@ void with_writer(Draw draw) {
     draw(Putpixel);
 }
 
-// The points (xc +- x, yc +- y), each once.
+// The points (xc +- x, yc +- y), each once; inline, so that the writer's
+// state stays in registers around the ellipse's loop.
 template <class Put>
-void put4(Put& put, int16_t x, int16_t y, int16_t xc, int16_t yc, int32_t color) {
+[[gnu::always_inline]] inline void put4(Put& put, int16_t x, int16_t y, int16_t xc, int16_t yc,
+                                        int32_t color) {
   if (x != 0) {
     put(int16_t(xc + x), int16_t(yc + y), color, 0);
     put(int16_t(xc - x), int16_t(yc + y), color, 0);

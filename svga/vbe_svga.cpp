@@ -52,17 +52,25 @@ void take_mode(const ModeInfoBlock& info) {
   curBank = 255;
 }
 
-// The window address of a VRAM offset, moving window A when it lies in
-// another bank than the cached one.
-inline uint8_t* window_address(uint32_t offset) {
+// Moves window A to the bank of a VRAM offset when the cached bank is
+// another.
+inline void reach(uint32_t offset) {
   const uint16_t bank = uint16_t(offset >> 16);
   if (bank != CurrentBank) [[unlikely]]
     switch_bank(bank);
+}
+
+// A pixel's address in window A, its bank marked as written.
+inline uint8_t* pixel_address(int16_t x, int16_t y) {
+  const uint32_t offset = uint32_t(int32_t(y) * bytesperline + x);
+  reach(offset);
   return pc::MK_FP(0xA000, uint16_t(offset));
 }
 
-inline uint8_t* pixel_address(int16_t x, int16_t y) {
-  return window_address(uint32_t(int32_t(y) * bytesperline + x));
+// The same for a reader, or a writer that reports what it writes.
+inline uint8_t* reported_address(uint32_t offset) {
+  reach(offset);
+  return pc::window_a_reported() + uint16_t(offset);
 }
 
 // Fills one whole bank, positioning window A in 64 KB units through the BIOS.
@@ -221,18 +229,19 @@ void put_run(int16_t x1, int16_t x2, int16_t y, int32_t color, uint8_t XOR) {
   const uint8_t c = uint8_t(color);
   while (offset < end) {
     const uint32_t piece = std::min(end, (offset | 0xFFFFu) + 1) - offset;
-    uint8_t* p = window_address(offset);
+    uint8_t* p = reported_address(offset);
     if (XOR)
       xor_bytes(p, c, piece);
     else
       std::memset(p, c, piece);
+    pc::vram_written(p, piece);
     offset += piece;
   }
 }
 
 int32_t GetPixel640x480x256(int16_t x, int16_t y) {
   if (x < 0 || y < 0 || x > getmaxx || y > getmaxy) return 0;
-  return *pixel_address(x, y);
+  return *reported_address(uint32_t(int32_t(y) * bytesperline + x));
 }
 
 uint8_t* Getpointer640x480x256(int16_t x, int16_t y) {

@@ -99,7 +99,7 @@ class Pen640x480 {
         y2_(LIMIT_Y2),
         bytes_per_line_(bytesperline),
         bank_(CurrentBank),
-        window_(pc::MK_FP(0xA000, 0)) {}
+        window_(pc::window_a_reported()) {}
   void operator()(int16_t x, int16_t y, int32_t color, uint8_t XOR) {
     if (x > x2_ || x < x1_ || y > y2_ || y < y1_) return;
     const uint32_t offset = uint32_t(int32_t(y) * bytes_per_line_ + x);
@@ -107,13 +107,14 @@ class Pen640x480 {
     if (bank != bank_) [[unlikely]] {
       switch_bank(bank);
       bank_ = bank;
-      window_ = pc::MK_FP(0xA000, 0);
+      window_ = pc::window_a_reported();
     }
     uint8_t* p = window_ + uint16_t(offset);
     if (XOR)
       *p ^= uint8_t(color);
     else
       *p = uint8_t(color);
+    pc::vram_written(p);
   }
 
  private:

@@ -198,11 +198,25 @@ bool ScreenWatch::changed(Machine& m) {
       const uint32_t have =
           row < Video::kVramBytes ? std::min<uint32_t>(width_, Video::kVramBytes - row) : 0;
       const uint8_t* now = v.vram.data() + row;
-      const bool written =
-          have && (touched >> (row >> 16) & 1 || touched >> ((row + have - 1) >> 16) & 1);
-      if (written && std::memcmp(dst, now, have) != 0) {
-        const int x0 = first_difference(dst, now, int(have));
-        const int x1 = last_difference(dst, now, int(have));
+      // The part of the row to compare: all of it in a bank handed out,
+      // else from the first block reported written to the last.
+      uint32_t lo = 0, hi = 0;
+      if (have && (touched >> (row >> 16) & 1 || touched >> ((row + have - 1) >> 16) & 1)) {
+        hi = have;
+      } else if (have) {
+        constexpr uint32_t kShift = WindowA::kWrittenShift;
+        const uint8_t* marks = v.written.data();
+        uint32_t b0 = row >> kShift, b1 = (row + have - 1) >> kShift;
+        while (b0 <= b1 && !marks[b0]) ++b0;
+        while (b1 > b0 && !marks[b1]) --b1;
+        if (b0 <= b1) {
+          lo = std::max(b0 << kShift, row) - row;
+          hi = std::min((b1 + 1) << kShift, row + have) - row;
+        }
+      }
+      if (lo < hi && std::memcmp(dst + lo, now + lo, hi - lo) != 0) {
+        const int x0 = int(lo) + first_difference(dst + lo, now + lo, int(hi - lo));
+        const int x1 = int(lo) + last_difference(dst + lo, now + lo, int(hi - lo));
         std::memcpy(dst + x0, now + x0, size_t(x1 - x0 + 1));
         mark(y, x0, x1);
       }
@@ -249,6 +263,7 @@ bool ScreenWatch::changed(Machine& m) {
       }
     }
   }
+  std::fill(v.written.begin(), v.written.end(), 0);
   if (all)
     for (auto& sp : spans_) sp = {0, cols - 1};
   // Runs of changed rows, each as wide as its changes; a run is cut where

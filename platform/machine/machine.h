@@ -46,6 +46,10 @@ struct Video {
   // The 64 KB banks handed out through window A since the window host last
   // looked at the screen, a bit each: where VRAM may have been written.
   uint32_t touched_banks = ~0u;
+  // Where writers that say so wrote through window A since then, a byte
+  // for each WindowA::kWrittenBytes; their banks stay unmarked.
+  std::vector<uint8_t> written =
+      std::vector<uint8_t>((kVramBytes + kWindowBytes) >> WindowA::kWrittenShift);
 
   bool graphics() const { return mode >= 0x100; }
   uint32_t display_offset() const { return uint32_t(start_y) * bytes_per_line + start_x; }
