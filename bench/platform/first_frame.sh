@@ -24,6 +24,14 @@ static void first(void) {
 }
 int SDL_UpdateWindowSurface(void* w) { (void)w; first(); return 0; }
 int SDL_UpdateWindowSurfaceRects(void* w, const void* r, int n) { (void)w; (void)r; (void)n; first(); return 0; }
+/* On X the window host sends its frames itself. */
+int XShmPutImage(void* d, unsigned long win, void* gc, void* image, int sx, int sy, int dx, int dy,
+                 unsigned w, unsigned h, int send_event) {
+  (void)d; (void)win; (void)gc; (void)image; (void)sx; (void)sy; (void)dx; (void)dy; (void)w;
+  (void)h; (void)send_event;
+  first();
+  return 1;
+}
 C
 cc -shared -fPIC -O2 -o "$dir/shim.so" "$dir/shim.c"
 cat >"$dir/launch.c" <<'C'

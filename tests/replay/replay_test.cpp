@@ -113,7 +113,7 @@ TEST_F(Replay, HeadlessRunReplaysToTheSameScreens) {
 TEST_F(Replay, RunEndedByASignalReplaysToTheSameEnd) {
   std::ofstream(live("script.txt")) << "key z z z\nwait 2500\nkey C\nwait 100000000\n";
   const std::string cmd = "cd " + (dir_ / "live").string() +
-                          " && timeout --foreground --preserve-status -s TERM 0.5 " VEKO_EXE
+                          " && timeout --foreground --preserve-status -s TERM 2 " VEKO_EXE
                           " --host=headless --script=script.txt --record=run.txt >/dev/null 2>&1";
   const int status = exit_status(std::system(cmd.c_str()));
   EXPECT_EQ(status, 128 + SIGTERM);
