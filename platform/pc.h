@@ -78,11 +78,8 @@ inline uint8_t* window_a_reported() {
     return window_a.vram + ((*window_a.position % WindowA::kBanks) << 16);
   return far_segment(0xA000, 0);
 }
-// A byte, or `bytes`, written from `p`, a pointer into window A.
-inline void vram_written(const uint8_t* p) {
-  if (window_a.written) window_a.written[size_t(p - window_a.vram) >> WindowA::kWrittenShift] = 1;
-}
-inline void vram_written(const uint8_t* p, uint32_t bytes) {
+// `bytes` written from `p`, a pointer into window A.
+inline void vram_written(const uint8_t* p, uint32_t bytes = 1) {
   if (!window_a.written || bytes == 0) return;
   const size_t first = size_t(p - window_a.vram) >> WindowA::kWrittenShift;
   const size_t last = size_t(p + bytes - 1 - window_a.vram) >> WindowA::kWrittenShift;
