@@ -5,7 +5,9 @@
 #include <string>
 
 #include "platform/hosts/headless/headless.h"
+#include "platform/hosts/view.h"
 #include "platform/machine/machine.h"
+#include "platform/machine/render.h"
 #include "svga/vbe_svga.h"
 #include "svga/workpal.h"
 #include "veko/fire.h"
@@ -69,6 +71,30 @@ void BM_MainLoopPassWithCatch(benchmark::State& state) {
   MultiShow = 1;
 }
 BENCHMARK(BM_MainLoopPassWithCatch)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+// What a window at scale `range(0)` does for a frame after a pass: the look for changes and
+// the palette drawing of the changed parts. The tick's palette pulse comes every third pass.
+void BM_LookAfterPass(benchmark::State& state) {
+  start_radar();
+  const int k = int(state.range(0));
+  std::vector<uint32_t> window(size_t(640 * k) * 480 * k);
+  const pc::ViewRect r{0, 0, 640 * k, 480 * k};
+  pc::ScreenWatch watch;
+  watch.changed(pc::machine());
+  int n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    pass();
+    if (++n % 3 == 0) handler();
+    state.ResumeTiming();
+    if (!watch.changed(pc::machine())) continue;
+    const auto lut = pc::dac_colours(pc::machine().dac);
+    for (const pc::ViewRect& a : watch.areas())
+      pc::draw_indexed(watch.indices(), 640, lut, r, a, window.data(), 640 * k);
+  }
+  benchmark::DoNotOptimize(window.data());
+}
+BENCHMARK(BM_LookAfterPass)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_initXoan(benchmark::State& state) {
   start_radar();

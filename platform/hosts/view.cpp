@@ -91,6 +91,12 @@ void scale_pixels(const uint32_t* src, int w, int h, const ViewRect& r, uint32_t
 }
 
 namespace {
+uint64_t load64(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
 // The first and last place where a and b, n bytes that differ, differ.
 int first_difference(const uint8_t* a, const uint8_t* b, int n) {
   int i = 0;
@@ -164,12 +170,13 @@ bool ScreenWatch::changed(Machine& m) {
   std::array<bool, 256> entry{};
   int entries = 0;
   int only = 0;
-  for (int i = 0; i < 256; ++i)
-    if (std::memcmp(&dac_[i * 3], &m.dac.rgb[i * 3], 3) != 0) {
-      entry[i] = true;
-      only = i;
-      ++entries;
-    }
+  if (dac_ != m.dac.rgb)
+    for (int i = 0; i < 256; ++i)
+      if (std::memcmp(&dac_[i * 3], &m.dac.rgb[i * 3], 3) != 0) {
+        entry[i] = true;
+        only = i;
+        ++entries;
+      }
   dac_ = m.dac.rgb;
   int rows = 400, cols = 640;
   if (v.graphics()) {
@@ -190,7 +197,14 @@ bool ScreenWatch::changed(Machine& m) {
       all = true;
     }
     const uint32_t touched = all ? ~0u : v.touched_banks;
-    v.touched_banks = 1u << (v.window_pos[0] % (Video::kVramBytes / Video::kWindowBytes));
+    // A bank handed out stays marked while the window stays on it, for a
+    // pointer kept across service points.
+    v.touched_banks &= 1u << (v.window_pos[0] % (Video::kVramBytes / Video::kWindowBytes));
+    if (all || entries > 1 || (entries == 1 && only != pulse_entry_)) {
+      pulse_entry_ = entries == 1 && !all ? only : -1;
+      std::fill(pulse_span_.begin(), pulse_span_.end(), kUnknown);
+    }
+    pulse_span_.resize(height_, kUnknown);
     // Row by row as render_frame reads them: past the end of VRAM is 0.
     uint8_t* dst = shown_.data();
     uint32_t row = offset_;
@@ -207,6 +221,7 @@ bool ScreenWatch::changed(Machine& m) {
         constexpr uint32_t kShift = WindowA::kWrittenShift;
         const uint8_t* marks = v.written.data();
         uint32_t b0 = row >> kShift, b1 = (row + have - 1) >> kShift;
+        while (b0 + 8 <= b1 && !load64(marks + b0)) b0 += 8;
         while (b0 <= b1 && !marks[b0]) ++b0;
         while (b1 > b0 && !marks[b1]) --b1;
         if (b0 <= b1) {
@@ -219,19 +234,27 @@ bool ScreenWatch::changed(Machine& m) {
         const int x1 = int(lo) + last_difference(dst + lo, now + lo, int(hi - lo));
         std::memcpy(dst + x0, now + x0, size_t(x1 - x0 + 1));
         mark(y, x0, x1);
+        pulse_span_[y] = kUnknown;
       }
       if (have < width_ && std::any_of(dst + have, dst + width_, [](uint8_t b) { return b; })) {
         std::fill(dst + have, dst + width_, 0);
         mark(y, int(have), width_ - 1);
+        pulse_span_[y] = kUnknown;
       }
       if (entries == 0 || all) continue;
-      // Where the row shows a changed entry.
+      // Where the row shows a changed entry; for one entry, as the last
+      // time when the row has not changed since.
       if (entries == 1) {
-        const void* first = std::memchr(dst, only, width_);
-        if (!first) continue;
-        const int x0 = int(static_cast<const uint8_t*>(first) - dst);
-        const void* last = memrchr(dst, only, width_);
-        mark(y, x0, int(static_cast<const uint8_t*>(last) - dst));
+        auto& span = pulse_span_[y];
+        if (span == kUnknown) {
+          span = kNowhere;
+          if (const void* first = std::memchr(dst, only, width_)) {
+            const void* last = memrchr(dst, only, width_);
+            span = {int(static_cast<const uint8_t*>(first) - dst),
+                    int(static_cast<const uint8_t*>(last) - dst)};
+          }
+        }
+        if (span[0] <= span[1]) mark(y, span[0], span[1]);
       } else {
         int x0 = 0, x1 = width_ - 1;
         while (x0 < width_ && !entry[dst[x0]]) ++x0;

@@ -46,9 +46,10 @@ void draw_indexed(const uint8_t* indices, int w, const std::array<uint32_t, 256>
 class ScreenWatch {
  public:
   // True the first time and whenever the screen would look different from
-  // the previous call's. VRAM is compared only in the banks the machine
-  // handed out since (Video::touched_banks), which starts again from the
-  // bank still in window A.
+  // the previous call's. VRAM is compared where the machine was told of
+  // writes (Video::written) and in the banks it handed out since
+  // (Video::touched_banks), which starts again from the bank still in
+  // window A if that was one.
   bool changed(Machine& m);
   // The rows of render_frame's picture that changed at that call.
   int first_row() const { return first_row_; }
@@ -73,6 +74,11 @@ class ScreenWatch {
   std::vector<uint8_t> shown_;             // visible pixels or cells
   std::vector<std::array<int, 2>> spans_;  // changed columns a row; empty when x0 > x1
   std::vector<ViewRect> areas_;
+  // Where each row shows pulse_entry_, the one entry that changed at the
+  // last look; kUnknown until found, or after the row changed.
+  static constexpr std::array<int, 2> kUnknown{-1, -2}, kNowhere{0, -1};
+  int pulse_entry_ = -1;
+  std::vector<std::array<int, 2>> pulse_span_;
 };
 
 }  // namespace pc

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "platform/machine/machine.h"
 #include "tests/support/machine.h"
@@ -211,6 +212,69 @@ TEST_F(ScreenWatchTest, AreasAreRunsOfChangedRowsAsWideAsTheirChanges) {
       (std::vector<ViewRect>{
           {5, 10, 46, 2}, {0, 200, 1, 1}, {600, 201, 1, 1}, {9, 300, 592, 1}, {639, 400, 1, 1}}));
   EXPECT_EQ(w.indices()[640 * 400 + 639], 1);
+}
+
+// The tick pulses one DAC entry at almost every look; where it shows is kept
+// from look to look, and must follow the pixels as they change.
+TEST_F(ScreenWatchTest, APulsedEntryIsFoundWhereverItIsShown) {
+  set_mode(0x101);
+  Machine& m = machine();
+  m.video.vram[640 * 300 + 9] = 200;
+  ScreenWatch w;
+  w.changed(m);
+  auto pulse = [&m](int entry) { m.dac.rgb[3 * entry] ^= 1; };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::set<int> rows;  // empty: no change
+    bool every_row = false;
+  };
+  const Step steps[] = {
+      {"pulse", [&] { pulse(200); }, {300}},
+      {"pulse again", [&] { pulse(200); }, {300}},
+      {"a pixel of it drawn, no pulse", [] { poke(640 * 100 + 7, 200); }, {100}},
+      {"pulse after the drawing", [&] { pulse(200); }, {100, 300}},
+      {"the first pixel gone, and a pulse",
+       [&] {
+         poke(640 * 300 + 9, 0);
+         pulse(200);
+       },
+       {100, 300}},
+      {"pulse where it is left", [&] { pulse(200); }, {100}},
+      {"another entry, shown nowhere", [&] { pulse(201); }, {}},
+      {"two entries", [&] { pulse(200), pulse(0); }, {}, true},  // 0 is everywhere else
+      {"back to the one", [&] { pulse(200); }, {100}},
+      {"display start", [&] { m.video.start_y = 1; }, {}, true},
+      {"pulse after the move", [&] { pulse(200); }, {99}},
+  };
+  for (const Step& s : steps) {
+    s.change();
+    const bool changed = w.changed(m);
+    std::set<int> rows;
+    for (const ViewRect& a : w.areas())
+      for (int y = a.y; y < a.y + a.h; ++y) rows.insert(y);
+    EXPECT_EQ(changed, s.every_row || !s.rows.empty()) << s.what;
+    if (s.every_row)
+      EXPECT_EQ(rows.size(), 480u) << s.what;
+    else
+      EXPECT_EQ(rows, s.rows) << s.what;
+  }
+}
+
+// A program may keep a pointer into window A across looks at the screen.
+TEST_F(ScreenWatchTest, WritesThroughAKeptPointerAreSeen) {
+  set_mode(0x101);
+  Machine& m = machine();
+  poke(640 * 150, 0);  // window A on bank 1
+  uint8_t* p = MK_FP(0xA000, uint16_t(640 * 150 + 4 - 0x10000));
+  ScreenWatch w;
+  w.changed(m);
+  for (uint8_t v : {7, 8, 9}) {
+    *p = v;
+    ASSERT_TRUE(w.changed(m)) << int(v);
+    EXPECT_EQ(w.first_row(), 150);
+    EXPECT_EQ(w.indices()[640 * 150 + 4], v);
+  }
 }
 
 TEST(DrawIndexed, PaintsTheAreaAtTheWholeScaleOnly) {
