@@ -196,10 +196,13 @@ bool ScreenWatch::changed(Machine& m) {
       shown_.assign(n, 0);
       all = true;
     }
-    const uint32_t touched = all ? ~0u : v.touched_banks;
-    // A bank handed out stays marked while the window stays on it, for a
+    // A bank handed out is looked at while the window stays on it, for a
     // pointer kept across service points.
-    v.touched_banks &= 1u << (v.window_pos[0] % (Video::kVramBytes / Video::kWindowBytes));
+    const uint32_t window = v.window_pos[0] % (Video::kVramBytes / Video::kWindowBytes);
+    const uint32_t touched =
+        all ? ~0u : v.touched_banks | (v.held_bank >= 0 ? 1u << v.held_bank : 0u);
+    if (v.touched_banks >> window & 1) v.held_bank = int32_t(window);
+    v.touched_banks = 0;
     if (all || entries > 1 || (entries == 1 && only != pulse_entry_)) {
       pulse_entry_ = entries == 1 && !all ? only : -1;
       std::fill(pulse_span_.begin(), pulse_span_.end(), kUnknown);

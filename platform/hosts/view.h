@@ -48,8 +48,8 @@ class ScreenWatch {
   // True the first time and whenever the screen would look different from
   // the previous call's. VRAM is compared where the machine was told of
   // writes (Video::written) and in the banks it handed out since
-  // (Video::touched_banks), which starts again from the bank still in
-  // window A if that was one.
+  // (Video::touched_banks), and in the one still in window A if it was
+  // one of them (Video::held_bank).
   bool changed(Machine& m);
   // The rows of render_frame's picture that changed at that call.
   int first_row() const { return first_row_; }

@@ -46,6 +46,9 @@ struct Video {
   // The 64 KB banks handed out through window A since the window host last
   // looked at the screen, a bit each: where VRAM may have been written.
   uint32_t touched_banks = ~0u;
+  // The bank in window A when it was last handed out, while the window has
+  // not moved since; -1 when none.
+  int32_t held_bank = -1;
   // Where writers that say so wrote through window A since then, a byte
   // for each WindowA::kWrittenBytes; their banks stay unmarked.
   std::vector<uint8_t> written =

@@ -95,6 +95,7 @@ const VbeMode* find_mode(uint16_t number) {
 void vbe_window_function(Machine& m, Regs& r) {
   const int w = r.bl() & 1;
   if (r.bh() == 0) {
+    if (w == 0 && m.video.window_pos[0] != r.dx) m.video.held_bank = -1;
     m.video.window_pos[w] = r.dx;
   } else {
     r.dx = uint16_t(m.video.window_pos[w]);

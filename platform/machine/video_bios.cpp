@@ -74,6 +74,7 @@ bool video_set_mode(Machine& m, uint16_t mode, bool clear) {
   v.window_pos[0] = v.window_pos[1] = 0;
   v.start_x = v.start_y = 0;
   v.touched_banks = ~0u;
+  v.held_bank = -1;
   dac_reset(m.dac);
   return true;
 }
