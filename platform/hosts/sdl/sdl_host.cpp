@@ -121,6 +121,8 @@ class SdlHost final : public Host {
   SDL_Surface* surface_ = nullptr;  // the window's, owned by SDL
   ViewRect shown_at_;
   std::vector<uint32_t> scaled_;  // for a window of another pixel format
+  std::vector<ViewRect> whole_;   // kept, so that a present allocates nothing
+  std::vector<SDL_Rect> shown_rects_;
   int scale_option_ = 0;
   int base_w_ = kBaseWidth, base_h_ = kBaseHeight;  // what the window is sized for
   std::string name_;
@@ -548,9 +550,10 @@ void SdlHost::show(bool whole_window) {
     pixels = static_cast<uint32_t*>(s->pixels);
     pitch = s->pitch / 4;
   }
-  const std::vector<ViewRect> whole{{0, 0, w, h}};
-  const std::vector<ViewRect>& areas = whole_window ? whole : watch_.areas();
-  std::vector<SDL_Rect> shown;
+  whole_.assign(1, ViewRect{0, 0, w, h});
+  const std::vector<ViewRect>& areas = whole_window ? whole_ : watch_.areas();
+  std::vector<SDL_Rect>& shown = shown_rects_;
+  shown.clear();
   const std::array<uint32_t, 256> lut = indexed ? dac_colours(m.dac) : std::array<uint32_t, 256>{};
   for (const ViewRect& a : areas) {
     if (indexed) {
