@@ -71,6 +71,44 @@ template <class Put>
   }
 }
 
+// The midpoint ellipse, its points through put4. The centre and colour are
+// values here, not references a store could alias, so they stay in registers.
+template <class Put>
+void draw_ellipse(Put& put, int16_t xc, int16_t yc, int16_t a0, int16_t b0, int32_t color) {
+  // 32-bit arithmetic that wraps instead of overflowing.
+  auto w = [](int64_t v) { return int32_t(v); };
+  int32_t x = 0, y = b0;
+  const int32_t asquared = w(int64_t(a0) * a0), twoasquared = w(2 * int64_t(asquared));
+  const int32_t bsquared = w(int64_t(b0) * b0), twobsquared = w(2 * int64_t(bsquared));
+  int32_t d = w(int64_t(bsquared) - int64_t(asquared) * b0 + asquared / 4);
+  int32_t dx = 0, dy = w(int64_t(twoasquared) * b0);
+  // x beyond 16 bits can only come from wrapped arithmetic: stop there.
+  while (dx < dy && x <= 0xFFFF) {
+    put4(put, int16_t(x), int16_t(y), xc, yc, color);
+    if (d > 0) {
+      --y;
+      dy = w(int64_t(dy) - twoasquared);
+      d = w(int64_t(d) - dy);
+    }
+    ++x;
+    dx = w(int64_t(dx) + twobsquared);
+    d = w(int64_t(d) + bsquared + dx);
+  }
+  d = w(int64_t(d) +
+        w(int64_t(w(3 * (int64_t(asquared) - bsquared)) / 2) - w(int64_t(dx) + dy)) / 2);
+  while (y >= 0) {
+    put4(put, int16_t(x), int16_t(y), xc, yc, color);
+    if (d < 0) {
+      ++x;
+      dx = w(int64_t(dx) + twobsquared);
+      d = w(int64_t(d) + dx);
+    }
+    --y;
+    dy = w(int64_t(dy) - twoasquared);
+    d = w(int64_t(d) + asquared - dy);
+  }
+}
+
 }  // namespace
 
 void RECT::moveto(int16_t x1, int16_t y1, int16_t X1, int16_t Y1) {
@@ -174,40 +212,7 @@ void set4pixels(int16_t x, int16_t y, int16_t xc, int16_t yc, int32_t color) {
 }
 
 void ellipse(int16_t xc, int16_t yc, int16_t a0, int16_t b0, int32_t color) {
-  with_writer([&](auto put) {
-    // 32-bit arithmetic that wraps instead of overflowing.
-    auto w = [](int64_t v) { return int32_t(v); };
-    int32_t x = 0, y = b0;
-    const int32_t asquared = w(int64_t(a0) * a0), twoasquared = w(2 * int64_t(asquared));
-    const int32_t bsquared = w(int64_t(b0) * b0), twobsquared = w(2 * int64_t(bsquared));
-    int32_t d = w(int64_t(bsquared) - int64_t(asquared) * b0 + asquared / 4);
-    int32_t dx = 0, dy = w(int64_t(twoasquared) * b0);
-    // x beyond 16 bits can only come from wrapped arithmetic: stop there.
-    while (dx < dy && x <= 0xFFFF) {
-      put4(put, int16_t(x), int16_t(y), xc, yc, color);
-      if (d > 0) {
-        --y;
-        dy = w(int64_t(dy) - twoasquared);
-        d = w(int64_t(d) - dy);
-      }
-      ++x;
-      dx = w(int64_t(dx) + twobsquared);
-      d = w(int64_t(d) + bsquared + dx);
-    }
-    d = w(int64_t(d) +
-          w(int64_t(w(3 * (int64_t(asquared) - bsquared)) / 2) - w(int64_t(dx) + dy)) / 2);
-    while (y >= 0) {
-      put4(put, int16_t(x), int16_t(y), xc, yc, color);
-      if (d < 0) {
-        ++x;
-        dx = w(int64_t(dx) + twobsquared);
-        d = w(int64_t(d) + dx);
-      }
-      --y;
-      dy = w(int64_t(dy) - twoasquared);
-      d = w(int64_t(d) + asquared - dy);
-    }
-  });
+  with_writer([=](auto put) { draw_ellipse(put, xc, yc, a0, b0, color); });
 }
 
 void circle(int16_t xc, int16_t yc, int16_t r, int32_t coul) {
