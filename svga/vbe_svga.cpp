@@ -28,8 +28,8 @@ namespace {
 }
 
 // Moves a window through the mode's window function, or through the BIOS
-// when the mode gave none. Kept out of line so the pixel writer stays lean.
-[[gnu::noinline]] void move_window(uint16_t window, uint16_t position) {
+// when the mode gave none.
+void move_window(uint16_t window, uint16_t position) {
   pc::Regs r;
   r.ax = 0x4F05;
   r.bx = window;
@@ -197,7 +197,13 @@ void switch_bank(uint16_t bank) {
 }
 
 void PutPixel640x480x256(int16_t x, int16_t y, int32_t color, uint8_t XOR) {
-  Pen640x480()(x, y, color, XOR);
+  if (x > LIMIT_X2 || x < LIMIT_X1 || y > LIMIT_Y2 || y < LIMIT_Y1) return;
+  uint8_t* p = reported_address(uint32_t(int32_t(y) * bytesperline + x));
+  if (XOR)
+    *p ^= uint8_t(color);
+  else
+    *p = uint8_t(color);
+  pc::vram_written(p);
 }
 
 namespace {
