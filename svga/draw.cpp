@@ -225,17 +225,28 @@ void circlefill(int16_t CX, int16_t CY, int16_t R, int32_t color) {
     Putpixel(CX, CY, color, 0);
     return;
   }
+  // n / R for a 16-bit n, by a multiply: with m = 2^32 / R + 1 the quotient
+  // is exact while |n| * R < 2^32.
+  const uint64_t m = (uint64_t(1) << 32) / uint32_t(R) + 1;
+  auto over_r = [m](int16_t n) {
+    const int32_t q = int32_t((uint64_t(n < 0 ? -n : n) * m) >> 32);
+    return n < 0 ? -q : q;
+  };
+  // Putrow's row, without its calls.
+  auto row = [color](int16_t x1, int16_t x2, int16_t y) {
+    if (x2 >= x1) put_run(x1, x2, y, int16_t(color), 0);
+  };
   int16_t X = 0, Y = int16_t(R * 32);
   // The rotation ends within about 2R steps for R up to 1023; a radius whose
   // R * 32 wraps may never reach the centre row, so the walk is bounded.
   for (int32_t steps = 0; steps < 0x10000; ++steps) {
     const int16_t oX = X, oY = Y;
-    X = int16_t(X + Y / R);
-    Y = int16_t(Y - X / R);
+    X = int16_t(X + over_r(Y));
+    Y = int16_t(Y - over_r(X));
     if (Y != oY) {
       const int16_t A = int16_t(int16_t(oX + 16) / 32), B = int16_t(int16_t(oY + 16) / 32);
-      Putrow(int16_t(CX - A), int16_t(CX + A), int16_t(CY + B), int16_t(color), 0);
-      Putrow(int16_t(CX - A), int16_t(CX + A), int16_t(CY - B), int16_t(color), 0);
+      row(int16_t(CX - A), int16_t(CX + A), int16_t(CY + B));
+      row(int16_t(CX - A), int16_t(CX + A), int16_t(CY - B));
       if (B <= 0) return;
     }
   }

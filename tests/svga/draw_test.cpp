@@ -1,4 +1,5 @@
 // Lines, the line hit test, outlines, bars, ellipses, discs and swatches.
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -231,6 +232,36 @@ TEST_F(Draw, CirclefillSmallRadii) {
   vram() = blank;
   circlefill(50, 60, 3, 2);
   EXPECT_EQ(drawn(), disc);
+}
+
+// The rows of the disc's rotation with the quotients taken by division, for
+// every radius up to 300 and radii whose 16-bit terms wrap.
+TEST_F(Draw, CirclefillQuotientsAreThoseOfDivision) {
+  std::vector<int16_t> radii;
+  for (int16_t r = 1; r <= 300; ++r) radii.push_back(r);
+  for (int16_t r : {1023, 1024, 1990, 5000, 20000, 32767}) radii.push_back(r);
+  for (int16_t R : radii) {
+    std::vector<uint8_t> want = blank;
+    auto row = [&](int16_t x1, int16_t x2, int16_t y) {
+      if (x2 < x1 || y < 0 || y > 479) return;
+      for (int x = std::max<int>(x1, 0); x <= std::min<int>(x2, 639); ++x) want[y * 640 + x] = 9;
+    };
+    int16_t X = 0, Y = int16_t(R * 32);
+    for (int32_t steps = 0; steps < 0x10000; ++steps) {
+      const int16_t oX = X, oY = Y;
+      X = int16_t(X + Y / R);
+      Y = int16_t(Y - X / R);
+      if (Y != oY) {
+        const int16_t A = int16_t(int16_t(oX + 16) / 32), B = int16_t(int16_t(oY + 16) / 32);
+        row(int16_t(320 - A), int16_t(320 + A), int16_t(240 + B));
+        row(int16_t(320 - A), int16_t(320 + A), int16_t(240 - B));
+        if (B <= 0) break;
+      }
+    }
+    vram() = blank;
+    circlefill(320, 240, R, 9);
+    ASSERT_TRUE(std::equal(want.begin(), want.begin() + 640 * 480, vram().begin())) << "R " << R;
+  }
 }
 
 TEST_F(Draw, HugeRadiiEnd) {
@@ -468,7 +499,9 @@ TEST_F(Draw, ShapesMatchThePixelByPixelWriter) {
         shape.draw();
         Putpixel = putpixel = PutPixel640x480x256;
         const pc::Video& v = pc::machine().video;
-        return After{v.vram, v.written, CurrentBank, v.window_pos[0]};
+        After after{v.vram, v.written, CurrentBank, v.window_pos[0]};
+        reset_library();
+        return after;
       };
       const After want = run(one_by_one);
       const After got = run(PutPixel640x480x256);
