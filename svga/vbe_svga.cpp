@@ -218,6 +218,27 @@ void xor_bytes(uint8_t* p, uint8_t c, uint32_t n) {
   }
   for (; i < n; ++i) p[i] ^= c;
 }
+
+// memset for the short rows of discs and marks, without the call.
+void fill_bytes(uint8_t* p, uint8_t c, uint32_t n) {
+  if (n >= 16) {
+    std::memset(p, c, n);
+    return;
+  }
+  const uint64_t wide = c * 0x0101010101010101u;
+  if (n >= 8) {
+    std::memcpy(p, &wide, 8);
+    std::memcpy(p + n - 8, &wide, 8);
+  } else if (n >= 4) {
+    const uint32_t w = uint32_t(wide);
+    std::memcpy(p, &w, 4);
+    std::memcpy(p + n - 4, &w, 4);
+  } else if (n > 0) {
+    p[0] = c;
+    p[n / 2] = c;
+    p[n - 1] = c;
+  }
+}
 }  // namespace
 
 void put_run(int16_t x1, int16_t x2, int16_t y, int32_t color, uint8_t XOR) {
@@ -239,7 +260,7 @@ void put_run(int16_t x1, int16_t x2, int16_t y, int32_t color, uint8_t XOR) {
     if (XOR)
       xor_bytes(p, c, piece);
     else
-      std::memset(p, c, piece);
+      fill_bytes(p, c, piece);
     pc::vram_written(p, piece);
     offset += piece;
   }

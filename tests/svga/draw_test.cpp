@@ -385,6 +385,16 @@ TEST_F(Draw, RunsMatchThePixelByPixelWriter) {
          lineXY(630, 204, 20, 0, 6, 1, 0);
          linecolor(500, 307, 2, 307, 8, 0);
        }},
+      {"short rows of every length, solid and xor",
+       0x101,
+       {0, 0, 639, 479},
+       [] {
+         for (int16_t n = 1; n <= 20; ++n) {
+           put_run(100, int16_t(99 + n), int16_t(10 + n), n, 0);
+           put_run(int16_t(300 - n), 299, int16_t(10 + n), 0x77, 1);
+         }
+         put_run(int16_t(65535 % 640 - 3), int16_t(65535 % 640 + 5), 102, 6, 0);
+       }},
       {"mode 103h rows split by banks",
        0x103,
        {0, 0, 799, 599},
