@@ -107,8 +107,6 @@ class Pen640x480 {
     at(row(y) + x, uint8_t(color), XOR);
   }
 
-  bool x_in(int16_t x) const { return x >= x1_ && x <= x2_; }
-  bool y_in(int16_t y) const { return y >= y1_ && y <= y2_; }
   int32_t row(int16_t y) const { return int32_t(y) * bytes_per_line_; }
   // The pixel at `offset` (row(y) + x) of a point inside the clip box.
   void at(int32_t offset, uint8_t c, uint8_t XOR) {
