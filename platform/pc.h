@@ -78,6 +78,13 @@ inline uint8_t* window_a_reported() {
     return window_a.vram + ((*window_a.position % WindowA::kBanks) << 16);
   return far_segment(0xA000, 0);
 }
+// The written marks of `window`, a window_a_reported() pointer: the byte at
+// window offset `off` is marked by marks[off >> WindowA::kWrittenShift] = 1.
+// nullptr while there is nothing to report to.
+inline uint8_t* written_marks(const uint8_t* window) {
+  if (!window_a.written) return nullptr;
+  return window_a.written + (size_t(window - window_a.vram) >> WindowA::kWrittenShift);
+}
 // `bytes` written from `p`, a pointer into window A.
 inline void vram_written(const uint8_t* p, uint32_t bytes = 1) {
   if (!window_a.written || bytes == 0) return;

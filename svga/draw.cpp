@@ -71,6 +71,44 @@ template <class Put>
   }
 }
 
+// The midpoint ellipse, its points through put4. The centre and colour are
+// values here, not references a store could alias, so they stay in registers.
+template <class Put>
+void draw_ellipse(Put& put, int16_t xc, int16_t yc, int16_t a0, int16_t b0, int32_t color) {
+  // 32-bit arithmetic that wraps instead of overflowing.
+  auto w = [](int64_t v) { return int32_t(v); };
+  int32_t x = 0, y = b0;
+  const int32_t asquared = w(int64_t(a0) * a0), twoasquared = w(2 * int64_t(asquared));
+  const int32_t bsquared = w(int64_t(b0) * b0), twobsquared = w(2 * int64_t(bsquared));
+  int32_t d = w(int64_t(bsquared) - int64_t(asquared) * b0 + asquared / 4);
+  int32_t dx = 0, dy = w(int64_t(twoasquared) * b0);
+  // x beyond 16 bits can only come from wrapped arithmetic: stop there.
+  while (dx < dy && x <= 0xFFFF) {
+    put4(put, int16_t(x), int16_t(y), xc, yc, color);
+    if (d > 0) {
+      --y;
+      dy = w(int64_t(dy) - twoasquared);
+      d = w(int64_t(d) - dy);
+    }
+    ++x;
+    dx = w(int64_t(dx) + twobsquared);
+    d = w(int64_t(d) + bsquared + dx);
+  }
+  d = w(int64_t(d) +
+        w(int64_t(w(3 * (int64_t(asquared) - bsquared)) / 2) - w(int64_t(dx) + dy)) / 2);
+  while (y >= 0) {
+    put4(put, int16_t(x), int16_t(y), xc, yc, color);
+    if (d < 0) {
+      ++x;
+      dx = w(int64_t(dx) + twobsquared);
+      d = w(int64_t(d) + dx);
+    }
+    --y;
+    dy = w(int64_t(dy) - twoasquared);
+    d = w(int64_t(d) + asquared - dy);
+  }
+}
+
 }  // namespace
 
 void RECT::moveto(int16_t x1, int16_t y1, int16_t X1, int16_t Y1) {
@@ -174,40 +212,7 @@ void set4pixels(int16_t x, int16_t y, int16_t xc, int16_t yc, int32_t color) {
 }
 
 void ellipse(int16_t xc, int16_t yc, int16_t a0, int16_t b0, int32_t color) {
-  with_writer([&](auto put) {
-    // 32-bit arithmetic that wraps instead of overflowing.
-    auto w = [](int64_t v) { return int32_t(v); };
-    int32_t x = 0, y = b0;
-    const int32_t asquared = w(int64_t(a0) * a0), twoasquared = w(2 * int64_t(asquared));
-    const int32_t bsquared = w(int64_t(b0) * b0), twobsquared = w(2 * int64_t(bsquared));
-    int32_t d = w(int64_t(bsquared) - int64_t(asquared) * b0 + asquared / 4);
-    int32_t dx = 0, dy = w(int64_t(twoasquared) * b0);
-    // x beyond 16 bits can only come from wrapped arithmetic: stop there.
-    while (dx < dy && x <= 0xFFFF) {
-      put4(put, int16_t(x), int16_t(y), xc, yc, color);
-      if (d > 0) {
-        --y;
-        dy = w(int64_t(dy) - twoasquared);
-        d = w(int64_t(d) - dy);
-      }
-      ++x;
-      dx = w(int64_t(dx) + twobsquared);
-      d = w(int64_t(d) + bsquared + dx);
-    }
-    d = w(int64_t(d) +
-          w(int64_t(w(3 * (int64_t(asquared) - bsquared)) / 2) - w(int64_t(dx) + dy)) / 2);
-    while (y >= 0) {
-      put4(put, int16_t(x), int16_t(y), xc, yc, color);
-      if (d < 0) {
-        ++x;
-        dx = w(int64_t(dx) + twobsquared);
-        d = w(int64_t(d) + dx);
-      }
-      --y;
-      dy = w(int64_t(dy) - twoasquared);
-      d = w(int64_t(d) + asquared - dy);
-    }
-  });
+  with_writer([=](auto put) { draw_ellipse(put, xc, yc, a0, b0, color); });
 }
 
 void circle(int16_t xc, int16_t yc, int16_t r, int32_t coul) {
@@ -220,17 +225,28 @@ void circlefill(int16_t CX, int16_t CY, int16_t R, int32_t color) {
     Putpixel(CX, CY, color, 0);
     return;
   }
+  // n / R for a 16-bit n, by a multiply: with m = 2^32 / R + 1 the quotient
+  // is exact while |n| * R < 2^32.
+  const uint64_t m = (uint64_t(1) << 32) / uint32_t(R) + 1;
+  auto over_r = [m](int16_t n) {
+    const int32_t q = int32_t((uint64_t(n < 0 ? -n : n) * m) >> 32);
+    return n < 0 ? -q : q;
+  };
+  // Putrow's row, without its calls.
+  auto row = [color](int16_t x1, int16_t x2, int16_t y) {
+    if (x2 >= x1) put_run(x1, x2, y, int16_t(color), 0);
+  };
   int16_t X = 0, Y = int16_t(R * 32);
   // The rotation ends within about 2R steps for R up to 1023; a radius whose
   // R * 32 wraps may never reach the centre row, so the walk is bounded.
   for (int32_t steps = 0; steps < 0x10000; ++steps) {
     const int16_t oX = X, oY = Y;
-    X = int16_t(X + Y / R);
-    Y = int16_t(Y - X / R);
+    X = int16_t(X + over_r(Y));
+    Y = int16_t(Y - over_r(X));
     if (Y != oY) {
       const int16_t A = int16_t(int16_t(oX + 16) / 32), B = int16_t(int16_t(oY + 16) / 32);
-      Putrow(int16_t(CX - A), int16_t(CX + A), int16_t(CY + B), int16_t(color), 0);
-      Putrow(int16_t(CX - A), int16_t(CX + A), int16_t(CY - B), int16_t(color), 0);
+      row(int16_t(CX - A), int16_t(CX + A), int16_t(CY + B));
+      row(int16_t(CX - A), int16_t(CX + A), int16_t(CY - B));
       if (B <= 0) return;
     }
   }

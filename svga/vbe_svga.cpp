@@ -28,8 +28,8 @@ namespace {
 }
 
 // Moves a window through the mode's window function, or through the BIOS
-// when the mode gave none. Kept out of line so the pixel writer stays lean.
-[[gnu::noinline]] void move_window(uint16_t window, uint16_t position) {
+// when the mode gave none.
+void move_window(uint16_t window, uint16_t position) {
   pc::Regs r;
   r.ax = 0x4F05;
   r.bx = window;
@@ -197,7 +197,13 @@ void switch_bank(uint16_t bank) {
 }
 
 void PutPixel640x480x256(int16_t x, int16_t y, int32_t color, uint8_t XOR) {
-  Pen640x480()(x, y, color, XOR);
+  if (x > LIMIT_X2 || x < LIMIT_X1 || y > LIMIT_Y2 || y < LIMIT_Y1) return;
+  uint8_t* p = reported_address(uint32_t(int32_t(y) * bytesperline + x));
+  if (XOR)
+    *p ^= uint8_t(color);
+  else
+    *p = uint8_t(color);
+  pc::vram_written(p);
 }
 
 namespace {
@@ -211,6 +217,27 @@ void xor_bytes(uint8_t* p, uint8_t c, uint32_t n) {
     std::memcpy(p + i, &v, 8);
   }
   for (; i < n; ++i) p[i] ^= c;
+}
+
+// memset for the short rows of discs and marks, without the call.
+void fill_bytes(uint8_t* p, uint8_t c, uint32_t n) {
+  if (n >= 16) {
+    std::memset(p, c, n);
+    return;
+  }
+  const uint64_t wide = c * 0x0101010101010101u;
+  if (n >= 8) {
+    std::memcpy(p, &wide, 8);
+    std::memcpy(p + n - 8, &wide, 8);
+  } else if (n >= 4) {
+    const uint32_t w = uint32_t(wide);
+    std::memcpy(p, &w, 4);
+    std::memcpy(p + n - 4, &w, 4);
+  } else if (n > 0) {
+    p[0] = c;
+    p[n / 2] = c;
+    p[n - 1] = c;
+  }
 }
 }  // namespace
 
@@ -233,7 +260,7 @@ void put_run(int16_t x1, int16_t x2, int16_t y, int32_t color, uint8_t XOR) {
     if (XOR)
       xor_bytes(p, c, piece);
     else
-      std::memset(p, c, piece);
+      fill_bytes(p, c, piece);
     pc::vram_written(p, piece);
     offset += piece;
   }

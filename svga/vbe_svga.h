@@ -87,9 +87,10 @@ void PutPixel640x480x256(int16_t x, int16_t y, int32_t color, uint8_t XOR);
 // Moves window A to `bank` for the pixel writers and caches it in CurrentBank.
 void switch_bank(uint16_t bank);
 // PutPixel640x480x256 for the many pixels of one drawing call: the clip box,
-// the line length, the bank and the window's address are read once and kept
-// in registers, where a global would be read again after every store. The
-// window moves through switch_bank when the bank changes, as pixel by pixel.
+// the line length, the bank, the window's address and its written marks are
+// read once and kept in registers, where a global would be read again after
+// every store. The window moves through switch_bank when the bank changes,
+// as pixel by pixel.
 class Pen640x480 {
  public:
   Pen640x480()
@@ -98,30 +99,43 @@ class Pen640x480 {
         x2_(LIMIT_X2),
         y2_(LIMIT_Y2),
         bytes_per_line_(bytesperline),
-        bank_(CurrentBank),
-        window_(pc::window_a_reported()) {}
+        bank_(CurrentBank) {
+    aim();
+  }
   void operator()(int16_t x, int16_t y, int32_t color, uint8_t XOR) {
     if (x > x2_ || x < x1_ || y > y2_ || y < y1_) return;
-    const uint32_t offset = uint32_t(int32_t(y) * bytes_per_line_ + x);
-    const uint16_t bank = uint16_t(offset >> 16);
+    at(row(y) + x, uint8_t(color), XOR);
+  }
+
+  int32_t row(int16_t y) const { return int32_t(y) * bytes_per_line_; }
+  // The pixel at `offset` (row(y) + x) of a point inside the clip box.
+  void at(int32_t offset, uint8_t c, uint8_t XOR) {
+    const uint16_t bank = uint16_t(uint32_t(offset) >> 16);
     if (bank != bank_) [[unlikely]] {
       switch_bank(bank);
       bank_ = bank;
-      window_ = pc::window_a_reported();
+      aim();
     }
-    uint8_t* p = window_ + uint16_t(offset);
+    const uint16_t off = uint16_t(offset);
+    uint8_t* p = window_ + off;
     if (XOR)
-      *p ^= uint8_t(color);
+      *p ^= c;
     else
-      *p = uint8_t(color);
-    pc::vram_written(p);
+      *p = c;
+    if (marks_) marks_[off >> pc::WindowA::kWrittenShift] = 1;
   }
 
  private:
+  void aim() {
+    window_ = pc::window_a_reported();
+    marks_ = pc::written_marks(window_);
+  }
+
   int16_t x1_, y1_, x2_, y2_;
   int32_t bytes_per_line_;
   uint16_t bank_;
   uint8_t* window_;
+  uint8_t* marks_;
 };
 int32_t GetPixel640x480x256(int16_t x, int16_t y);
 // Putpixel from (x1, y) to (x2, y), left to right: with the mode's own

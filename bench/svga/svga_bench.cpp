@@ -1,8 +1,9 @@
 // Pixel-writer throughput against a plain fill in the same run (target: a
-// whole-screen bar within 10 times the memset), whole-screen box files and a
-// filled disc.
+// whole-screen bar within 10 times the memset), whole-screen box files, a
+// filled disc, and the radar's rings, spokes and target marks.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -106,5 +107,40 @@ void BM_Circlefill100(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Circlefill100)->Unit(benchmark::kMicrosecond);
+
+// The range rings and bearing spokes of the radar screen: circles across two
+// bank ends, where the window moves back and forth within a row pair.
+void BM_RangeRings(benchmark::State& state) {
+  graphics_machine();
+  int32_t color = 0;
+  for (auto _ : state) {
+    ++color;
+    for (int16_t r : {100, 75, 50, 25, 101, 102}) circle(488, 170, r, color);
+    for (int i = 0; i < 16; ++i) {
+      const double a = i * 0.3926990817;
+      linecolor(488, 170, int16_t(488 + 100 * std::cos(a)), int16_t(170 + 100 * std::sin(a)),
+                int16_t(color), 0);
+    }
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_RangeRings)->Unit(benchmark::kMicrosecond);
+
+// Small marks as the targets and their trails draw them: dots, rings and discs.
+void BM_TargetMarks(benchmark::State& state) {
+  graphics_machine();
+  int32_t color = 0;
+  for (auto _ : state) {
+    ++color;
+    for (int16_t i = 0; i < 40; ++i) {
+      const int16_t x = int16_t(390 + 5 * i), y = int16_t(80 + 4 * i);
+      PutPixel640x480x256(x, y, color, 0);
+      circle(x, int16_t(y + 10), 2, color);
+      circlefill(int16_t(x + 8), y, 2, color);
+    }
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_TargetMarks)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Lines, the line hit test, outlines, bars, ellipses, discs and swatches.
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -233,6 +234,36 @@ TEST_F(Draw, CirclefillSmallRadii) {
   EXPECT_EQ(drawn(), disc);
 }
 
+// The rows of the disc's rotation with the quotients taken by division, for
+// every radius up to 300 and radii whose 16-bit terms wrap.
+TEST_F(Draw, CirclefillQuotientsAreThoseOfDivision) {
+  std::vector<int16_t> radii;
+  for (int16_t r = 1; r <= 300; ++r) radii.push_back(r);
+  for (int16_t r : {1023, 1024, 1990, 5000, 20000, 32767}) radii.push_back(r);
+  for (int16_t R : radii) {
+    std::vector<uint8_t> want = blank;
+    auto row = [&](int16_t x1, int16_t x2, int16_t y) {
+      if (x2 < x1 || y < 0 || y > 479) return;
+      for (int x = std::max<int>(x1, 0); x <= std::min<int>(x2, 639); ++x) want[y * 640 + x] = 9;
+    };
+    int16_t X = 0, Y = int16_t(R * 32);
+    for (int32_t steps = 0; steps < 0x10000; ++steps) {
+      const int16_t oX = X, oY = Y;
+      X = int16_t(X + Y / R);
+      Y = int16_t(Y - X / R);
+      if (Y != oY) {
+        const int16_t A = int16_t(int16_t(oX + 16) / 32), B = int16_t(int16_t(oY + 16) / 32);
+        row(int16_t(320 - A), int16_t(320 + A), int16_t(240 + B));
+        row(int16_t(320 - A), int16_t(320 + A), int16_t(240 - B));
+        if (B <= 0) break;
+      }
+    }
+    vram() = blank;
+    circlefill(320, 240, R, 9);
+    ASSERT_TRUE(std::equal(want.begin(), want.begin() + 640 * 480, vram().begin())) << "R " << R;
+  }
+}
+
 TEST_F(Draw, HugeRadiiEnd) {
   // R * 32 no longer fits 16 bits: the rotation may never reach the centre
   // row, and the 32-bit ellipse terms wrap.
@@ -354,6 +385,16 @@ TEST_F(Draw, RunsMatchThePixelByPixelWriter) {
          lineXY(630, 204, 20, 0, 6, 1, 0);
          linecolor(500, 307, 2, 307, 8, 0);
        }},
+      {"short rows of every length, solid and xor",
+       0x101,
+       {0, 0, 639, 479},
+       [] {
+         for (int16_t n = 1; n <= 20; ++n) {
+           put_run(100, int16_t(99 + n), int16_t(10 + n), n, 0);
+           put_run(int16_t(300 - n), 299, int16_t(10 + n), 0x77, 1);
+         }
+         put_run(int16_t(65535 % 640 - 3), int16_t(65535 % 640 + 5), 102, 6, 0);
+       }},
       {"mode 103h rows split by banks",
        0x103,
        {0, 0, 799, 599},
@@ -381,6 +422,104 @@ TEST_F(Draw, RunsMatchThePixelByPixelWriter) {
     EXPECT_EQ(got.bank, want.bank);
     EXPECT_EQ(got.window, want.window);
   }
+}
+
+// The shapes through the inline 640 x 480 pen against the same shapes a
+// pixel at a time through Putpixel: the same VRAM, written marks, bank and
+// window, on any clip box, across bank ends, in XOR, at any radius.
+TEST_F(Draw, ShapesMatchThePixelByPixelWriter) {
+  struct Clip {
+    const char* name;
+    int16_t box[4];
+  };
+  const Clip clips[] = {
+      {"whole screen", {0, 0, 639, 479}},
+      {"viewport", {100, 50, 300, 200}},
+      {"viewport across bank ends", {0, 95, 639, 310}},
+      {"viewport off the screen", {-5, -5, 700, 500}},
+  };
+  struct Shape {
+    const char* name;
+    void (*draw)();
+  };
+  const Shape shapes[] = {
+      {"range rings across two bank ends",
+       [] {
+         for (int16_t r : {100, 75, 50, 25, 101, 102}) circle(488, 170, r, 8);
+       }},
+      {"ellipses cut by each side",
+       [] {
+         ellipse(5, 240, 40, 30, 3);
+         ellipse(635, 240, 40, 30, 4);
+         ellipse(320, 3, 60, 25, 5);
+         ellipse(320, 476, 60, 25, 6);
+         ellipse(110, 60, 30, 30, 7);
+       }},
+      {"radii 0, 1, 2",
+       [] {
+         for (int16_t r = 0; r <= 2; ++r) {
+           circle(int16_t(200 + 10 * r), 102, r, 9);
+           ellipse(int16_t(300 + 10 * r), 204, r, int16_t(2 - r), 9);
+           circlefill(int16_t(400 + 10 * r), 307, r, 10);
+         }
+       }},
+      {"huge radii",
+       [] {
+         ellipse(320, 240, 30000, 30000, 11);
+         ellipse(320, 240, 700, 20, 12);
+         circle(-300, -200, 900, 13);
+       }},
+      {"lines every way across bank ends",
+       [] {
+         for (int i = 0; i < 24; ++i) {
+           const double a = i * 0.2617993878;
+           linecolor(320, 204, int16_t(320 + 400 * std::cos(a)), int16_t(204 + 300 * std::sin(a)),
+                     int16_t(14 + i), 0);
+         }
+         linecolor(-50, 100, 700, 110, 1, 0);
+       }},
+      {"xor lines and outlines",
+       [] {
+         linecolor(0, 0, 639, 479, 0x5A, 1);
+         linecolor(639, 0, 0, 479, 0x5A, 1);
+         linecolor(10, 300, 20, 90, 0x33, 1);
+         rectcolor(50, 90, 600, 320, 0x0F, 1, 3);
+         lineXY(300, 80, 300, 330, 0x21, 1, 1);
+       }},
+      {"discs and marks",
+       [] {
+         circlefill(488, 170, 100, 2);
+         circlefill(630, 470, 30, 3);
+         set4pixels(7, 9, 320, 102, 4);
+       }},
+  };
+  for (const Clip& clip : clips)
+    for (const Shape& shape : shapes) {
+      SCOPED_TRACE(std::string(clip.name) + ", " + shape.name);
+      struct After {
+        std::vector<uint8_t> vram, written;
+        uint16_t bank;
+        uint32_t window;
+      };
+      auto run = [&](PutPixelFn writer) {
+        start(0x101);
+        fill_pattern();
+        Setviewport(clip.box[0], clip.box[1], clip.box[2], clip.box[3]);
+        Putpixel = putpixel = writer;
+        shape.draw();
+        Putpixel = putpixel = PutPixel640x480x256;
+        const pc::Video& v = pc::machine().video;
+        After after{v.vram, v.written, CurrentBank, v.window_pos[0]};
+        reset_library();
+        return after;
+      };
+      const After want = run(one_by_one);
+      const After got = run(PutPixel640x480x256);
+      EXPECT_TRUE(got.vram == want.vram);
+      EXPECT_TRUE(got.written == want.written);
+      EXPECT_EQ(got.bank, want.bank);
+      EXPECT_EQ(got.window, want.window);
+    }
 }
 
 }  // namespace
