@@ -1,8 +1,11 @@
-// One pass of the radar's main loop (without its three 5 ms delays) and the spiral set-up.
+// One pass of the radar's main loop (without its three 5 ms delays), the window host's look
+// after it, and the spiral set-up.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/hosts/headless/headless.h"
 #include "platform/hosts/view.h"
@@ -95,6 +98,22 @@ void BM_LookAfterPass(benchmark::State& state) {
   benchmark::DoNotOptimize(window.data());
 }
 BENCHMARK(BM_LookAfterPass)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// A pass and the look after it, straight on or after a frame's sleep (range(0) ms): after a
+// sleep this machine's caches and TLB are cold, and a pass costs several times more.
+void BM_PassAfterSleep(benchmark::State& state) {
+  start_radar();
+  pc::ScreenWatch watch;
+  watch.changed(pc::machine());
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
+    state.ResumeTiming();
+    pass();
+    watch.changed(pc::machine());
+  }
+}
+BENCHMARK(BM_PassAfterSleep)->Arg(0)->Arg(16)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_initXoan(benchmark::State& state) {
   start_radar();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/hosts/host.h"
+#include "platform/machine/huge_pages.h"
 #include "platform/machine/scan_codes.h"
 #include "platform/pc.h"
 
@@ -23,7 +24,7 @@ struct Video {
   static constexpr uint32_t kTextBytes = 80 * 25 * 2;  // visible cells
 
   // VRAM plus one window of slack, so a window at the last bank stays inside.
-  std::vector<uint8_t> vram = std::vector<uint8_t>(kVramBytes + kWindowBytes);
+  HugeBytes vram = HugeBytes(kVramBytes + kWindowBytes);
   // Segment 0xB800: any 16-bit offset lands inside; only the first 4000
   // bytes are shown.
   std::vector<uint8_t> text = std::vector<uint8_t>(0x10000);

@@ -35,7 +35,7 @@ class Pixen : public ::testing::Test {
 
   std::vector<uint8_t> read_file(const std::string& name) const { return program_.bytes(name); }
   std::string file(const std::string& name) const { return program_.file(name); }
-  static std::vector<uint8_t>& vram() { return pc::machine().video.vram; }
+  static pc::HugeBytes& vram() { return pc::machine().video.vram; }
 
   support::ProgramRun program_{pixen_main};
 };

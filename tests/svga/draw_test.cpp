@@ -15,12 +15,12 @@ class Draw : public Screen {
     blank = vram();
   }
   Pixels drawn() const { return changed(blank); }
-  std::vector<uint8_t> blank;
+  pc::HugeBytes blank;
 };
 
 TEST_F(Draw, XorLineTwiceLeavesScreenAsBefore) {
   fill_pattern();
-  const std::vector<uint8_t> before = vram();
+  const pc::HugeBytes before = vram();
   linecolor(0, 440, 640, 0, 15, 1);
   const Pixels once = changed(before);
   EXPECT_EQ(once.size(), 640u);  // 641 pixels, the one at x = 640 clipped
@@ -143,7 +143,7 @@ TEST_F(Draw, SolidRectangleAndStepZero) {
 
 TEST_F(Draw, XorOutlineIsReversible) {
   fill_pattern();
-  const std::vector<uint8_t> before = vram();
+  const pc::HugeBytes before = vram();
   rectcolor(30, 40, 300, 200, 0x33, 1, 4);
   EXPECT_NE(vram(), before);
   rectcolor(30, 40, 300, 200, 0x33, 1, 4);
@@ -241,7 +241,7 @@ TEST_F(Draw, CirclefillQuotientsAreThoseOfDivision) {
   for (int16_t r = 1; r <= 300; ++r) radii.push_back(r);
   for (int16_t r : {1023, 1024, 1990, 5000, 20000, 32767}) radii.push_back(r);
   for (int16_t R : radii) {
-    std::vector<uint8_t> want = blank;
+    pc::HugeBytes want = blank;
     auto row = [&](int16_t x1, int16_t x2, int16_t y) {
       if (x2 < x1 || y < 0 || y > 479) return;
       for (int x = std::max<int>(x1, 0); x <= std::min<int>(x2, 639); ++x) want[y * 640 + x] = 9;
@@ -333,7 +333,7 @@ TEST(Shapes, RectMoves) {
 
 TEST_F(Draw, XorBarMovesAsCursor) {
   fill_pattern();
-  const std::vector<uint8_t> before = vram();
+  const pc::HugeBytes before = vram();
   BARCOLOR bar(0, 0, 9, 1, 0xFF);
   bar.settype(1);
   bar.show(100, 50, 0);
@@ -403,7 +403,7 @@ TEST_F(Draw, RunsMatchThePixelByPixelWriter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     struct After {
-      std::vector<uint8_t> vram;
+      pc::HugeBytes vram;
       uint16_t bank;
       uint32_t window;
     };
@@ -497,7 +497,8 @@ TEST_F(Draw, ShapesMatchThePixelByPixelWriter) {
     for (const Shape& shape : shapes) {
       SCOPED_TRACE(std::string(clip.name) + ", " + shape.name);
       struct After {
-        std::vector<uint8_t> vram, written;
+        pc::HugeBytes vram;
+        std::vector<uint8_t> written;
         uint16_t bank;
         uint32_t window;
       };

@@ -1,3 +1,5 @@
+#include "svga/font.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "base/tcvn3.h"
-#include "svga/font.h"
 #include "svga/vbe_svga.h"
 
 namespace {

@@ -17,7 +17,7 @@ namespace svga_test {
 
 using Pixels = std::set<std::pair<int, int>>;
 
-inline std::vector<uint8_t>& vram() {
+inline pc::HugeBytes& vram() {
   return pc::machine().video.vram;
 }
 inline uint8_t& at(int x, int y) {
@@ -25,7 +25,7 @@ inline uint8_t& at(int x, int y) {
 }
 
 // Every visible pixel that differs from `before`.
-inline Pixels changed(const std::vector<uint8_t>& before) {
+inline Pixels changed(const pc::HugeBytes& before) {
   Pixels p;
   for (uint32_t i = 0; i < 640 * 480; ++i)
     if (vram()[i] != before[i]) p.insert({int(i % 640), int(i / 640)});

@@ -118,7 +118,7 @@ TEST_F(Pixel, XorTwiceRestores) {
 
 TEST_F(Pixel, ClipDropsWritesAndReadsOffScreenGiveZero) {
   fill_pattern();
-  const std::vector<uint8_t> before = vram();
+  const pc::HugeBytes before = vram();
   Putpixel(640, 10, 1, 0);
   Putpixel(-1, 10, 1, 0);
   Putpixel(10, 480, 1, 0);
@@ -140,7 +140,7 @@ TEST_F(Pixel, ViewportLimitsWrites) {
   Setviewport(10, 20, 30, 40);
   for (int16_t x : {9, 10, 30, 31})
     for (int16_t y : {19, 20, 40, 41}) Putpixel(x, y, 8, 0);
-  EXPECT_EQ(changed(std::vector<uint8_t>(vram().size())),
+  EXPECT_EQ(changed(pc::HugeBytes(vram().size())),
             (Pixels{{10, 20}, {10, 40}, {30, 20}, {30, 40}}));
 }
 

@@ -17,15 +17,14 @@ class Files : public Screen {
   }
   std::string file(const char* name) const { return dir.file(name); }
   // The screen bytes of a rectangle, row by row.
-  static std::vector<uint8_t> box(const std::vector<uint8_t>& screen, int x1, int y1, int x2,
-                                  int y2) {
+  static std::vector<uint8_t> box(const pc::HugeBytes& screen, int x1, int y1, int x2, int y2) {
     std::vector<uint8_t> b;
     for (int y = y1; y <= y2; ++y)
       for (int x = x1; x <= x2; ++x) b.push_back(screen[uint32_t(y) * 640 + x]);
     return b;
   }
   support::TempFolder dir;
-  std::vector<uint8_t> pattern;
+  pc::HugeBytes pattern;
 };
 
 TEST_F(Files, SavedSquareComesBackElsewhere) {
@@ -80,7 +79,7 @@ TEST_F(Files, RowsAcrossBankEndsRoundTrip) {
     EXPECT_EQ(read_bytes(name), box(pattern, 0, y1, 639, y2));
     std::fill(vram().begin(), vram().end(), 0);
     putbox(0, int16_t(y1), 639, int16_t(y2), name.c_str());
-    std::vector<uint8_t> want(vram().size(), 0);
+    pc::HugeBytes want(vram().size(), 0);
     std::copy(pattern.begin() + y1 * 640, pattern.begin() + (y2 + 1) * 640,
               want.begin() + y1 * 640);
     EXPECT_EQ(vram(), want);
@@ -109,7 +108,7 @@ TEST_F(Files, MissingOrShortFileTouchesOnlyWhatItHolds) {
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i % 251);
   write_file(file("short.img"), bytes);
   putbox(0, 101, 639, 103, file("short.img").c_str());
-  std::vector<uint8_t> want = pattern;
+  pc::HugeBytes want = pattern;
   std::copy(bytes.begin(), bytes.end(), want.begin() + 101 * 640);
   EXPECT_EQ(vram(), want);
 

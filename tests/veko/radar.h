@@ -17,7 +17,7 @@
 
 namespace radar_test {
 
-inline std::vector<uint8_t>& vram() {
+inline pc::HugeBytes& vram() {
   return pc::machine().video.vram;
 }
 inline uint8_t& at(int x, int y) {
