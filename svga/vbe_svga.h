@@ -104,13 +104,9 @@ class Pen640x480 {
   }
   void operator()(int16_t x, int16_t y, int32_t color, uint8_t XOR) {
     if (x > x2_ || x < x1_ || y > y2_ || y < y1_) return;
-    at(row(y) + x, uint8_t(color), XOR);
-  }
-
-  int32_t row(int16_t y) const { return int32_t(y) * bytes_per_line_; }
-  // The pixel at `offset` (row(y) + x) of a point inside the clip box.
-  void at(int32_t offset, uint8_t c, uint8_t XOR) {
-    const uint16_t bank = uint16_t(uint32_t(offset) >> 16);
+    const uint32_t offset = uint32_t(int32_t(y) * bytes_per_line_ + x);
+    const uint8_t c = uint8_t(color);
+    const uint16_t bank = uint16_t(offset >> 16);
     if (bank != bank_) [[unlikely]] {
       switch_bank(bank);
       bank_ = bank;

@@ -100,21 +100,13 @@ uint64_t load64(const uint8_t* p) {
 // The first and last place where a and b, n bytes that differ, differ.
 int first_difference(const uint8_t* a, const uint8_t* b, int n) {
   int i = 0;
-  for (uint64_t x, y; i + 8 <= n; i += 8) {
-    std::memcpy(&x, a + i, 8);
-    std::memcpy(&y, b + i, 8);
-    if (x != y) break;
-  }
+  while (i + 8 <= n && load64(a + i) == load64(b + i)) i += 8;
   while (a[i] == b[i]) ++i;
   return i;
 }
 int last_difference(const uint8_t* a, const uint8_t* b, int n) {
   int i = n;
-  for (uint64_t x, y; i >= 8; i -= 8) {
-    std::memcpy(&x, a + i - 8, 8);
-    std::memcpy(&y, b + i - 8, 8);
-    if (x != y) break;
-  }
+  while (i >= 8 && load64(a + i - 8) == load64(b + i - 8)) i -= 8;
   --i;
   while (a[i] == b[i]) --i;
   return i;
