@@ -19,13 +19,28 @@ inline constexpr uint64_t kPresentEveryUs = 1'000'000 / 60;
 // most. Nothing changes the screen during a wait, so a frame whose beat
 // falls within one is shown as the wait starts; the beat stays, and so does
 // the rate.
+//
+// A display that can hold a frame back until a given time lets the host
+// hand a frame over before its beat, and so wake once for two frames.
 class FrameBeat {
  public:
+  enum class Send { kNot, kNow, kAtBeat };
+
   uint64_t next_us() const { return next_us_; }
   // Whether a frame is due when the screen stays as it is until `calm_until`
   // (now itself outside a wait).
   bool due(uint64_t calm_until) const { return next_us_ <= calm_until; }
-  void shown(uint64_t now) { next_us_ = std::max(next_us_, now) + kPresentEveryUs; }
+  // How the frame of a screen that stays as it is until `calm_until` goes
+  // out at `now`: once its beat has come, now; before it, at the beat when
+  // the display can `hold` it, else now where `early` allows.
+  Send send(uint64_t now, uint64_t calm_until, bool hold, bool early) const {
+    if (next_us_ <= now) return Send::kNow;
+    if (!due(calm_until)) return Send::kNot;
+    if (hold) return Send::kAtBeat;
+    return early ? Send::kNow : Send::kNot;
+  }
+  // A frame went out to show at `at`.
+  void shown(uint64_t at) { next_us_ = std::max(next_us_, at) + kPresentEveryUs; }
 
  private:
   uint64_t next_us_ = 0;

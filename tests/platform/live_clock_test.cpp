@@ -81,5 +81,35 @@ TEST(FrameBeat, ShowsAtMostOnceABeatAndAFrameDueWithinACalmSpell) {
   EXPECT_GE(shows, 59);
 }
 
+TEST(FrameBeat, AFrameBeforeItsBeatIsHeldShownEarlyOrKept) {
+  using Send = FrameBeat::Send;
+  constexpr uint64_t beat = 1'000 + kPresentEveryUs;
+  struct Case {
+    const char* what;
+    uint64_t now, calm_until;
+    bool hold, early;
+    Send want;
+  };
+  const Case cases[] = {
+      {"the beat has come", beat, beat, false, false, Send::kNow},
+      {"the beat has come, held or not", beat + 5, beat, true, true, Send::kNow},
+      {"calm past the beat, held", beat - 10'000, beat, true, true, Send::kAtBeat},
+      {"calm past the beat, early", beat - 10'000, beat + 3, false, true, Send::kNow},
+      {"calm past the beat, neither", beat - 10'000, beat + 3, false, false, Send::kNot},
+      {"the screen changes before the beat", beat - 10'000, beat - 1, true, true, Send::kNot},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FrameBeat b;
+    b.shown(1'000);
+    EXPECT_EQ(b.send(c.now, c.calm_until, c.hold, c.early), c.want);
+  }
+  // A frame held for its beat keeps the rate: the next beat is a beat on.
+  FrameBeat b;
+  b.shown(1'000);
+  b.shown(b.next_us());
+  EXPECT_EQ(b.next_us(), beat + kPresentEveryUs);
+}
+
 }  // namespace
 }  // namespace pc

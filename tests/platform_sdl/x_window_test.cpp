@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/hosts/factories.h"
@@ -339,6 +340,87 @@ TEST_P(XWindowTest, KeysFromTheServerReachTheKeyboardBuffer) {
       host_->poll();
     }
     EXPECT_EQ(bytes(), c.want);
+  }
+}
+
+// A window pixel as another client sees it.
+unsigned long seen_by(Display* d, Window w, int x, int y) {
+  XImage* image = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
+  const unsigned long pixel = image ? XGetPixel(image, 0, 0) : ~0ul;
+  if (image) XDestroyImage(image);
+  return pixel;
+}
+
+TEST_P(XWindowTest, FramesGoAheadOfTheirBeatUntilInputComes) {
+  if (!GetParam().shm) GTEST_SKIP() << "without shared memory no frame is held";
+  Regs r;
+  r.ax = 0x4F02;
+  r.bx = 0x101;
+  int86(0x10, r);
+  input_ = XOpenDisplay(display_name_.c_str());
+  ASSERT_NE(input_, nullptr);
+  Machine& m = machine();
+  set_entry(m, 9, 63, 0, 0);
+  const Placement at_start{1280, 960, 0, 0, 2};
+  ASSERT_TRUE(shows(at_start));
+  using std::chrono::steady_clock;
+  const auto beat = std::chrono::microseconds(kPresentEveryUs);
+  const auto slack = std::chrono::milliseconds(2);  // the server's clock counts milliseconds
+  struct Case {
+    const char* what;
+    bool key_first;
+  };
+  const Case cases[] = {{"calm", false}, {"just after a key", true}};
+  int x = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.key_first) {
+      XSetInputFocus(input_, xwindow_, RevertToPointerRoot, CurrentTime);
+      const KeyCode code = XKeysymToKeycode(input_, XK_a);
+      XTestFakeKeyEvent(input_, code, True, CurrentTime);
+      XTestFakeKeyEvent(input_, code, False, CurrentTime);
+      XSync(input_, False);
+      const auto deadline = steady_clock::now() + std::chrono::seconds(2);
+      while (bytes().empty() && steady_clock::now() < deadline) {
+        host_->wait_input_until_us(host_->now_us() + 100'000);
+        host_->poll();
+      }
+      ASSERT_FALSE(bytes().empty());
+    }
+    // Machine time in step with real time, then a pause: the next frame is
+    // due. Calm is a second without input; the pointer's entry into the new
+    // window counts as some.
+    host_->wait_until_us(host_->now_us() + (c.key_first ? 2 * kPresentEveryUs : 1'100'000));
+    const uint64_t m0 = host_->now_us();
+    const auto r0 = steady_clock::now();
+    std::this_thread::sleep_for(2 * beat);
+    x += 8;
+    const unsigned long before = seen_by(input_, xwindow_, 2 * x, 200);
+    // A frame shown at once, and a change just after it that stays until
+    // after the next beat.
+    const auto t0 = steady_clock::now();
+    poke(m, x, 10, 9);
+    host_->poll();
+    poke(m, x, 100, 9);
+    host_->poll();  // as a delay starts
+    const auto real = std::chrono::duration_cast<std::chrono::microseconds>(t0 - r0);
+    host_->wait_until_us(m0 + uint64_t(real.count()) + kPresentEveryUs + 4000);
+    const auto waited = steady_clock::now();
+    const unsigned long during = seen_by(input_, xwindow_, 2 * x, 200);
+    const auto read = steady_clock::now();
+    XSync(display_, False);
+    const auto done = steady_clock::now();
+    if (c.key_first) {
+      // Machine time keeps within a frame of real time: the wait took its time.
+      EXPECT_GE(waited, t0 + beat);
+    } else {
+      // Handed over at once, the change shows at its beat and not before.
+      if (read < t0 + beat - slack) {
+        EXPECT_EQ(during, before);
+      }
+      EXPECT_GE(done, t0 + beat - slack);
+    }
+    EXPECT_TRUE(window_is(at_start));
   }
 }
 

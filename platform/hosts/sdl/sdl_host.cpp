@@ -35,7 +35,14 @@ constexpr uint64_t kPumpUs = 8000;  // window events at most this often, unless 
 // so for a while after a key the host pumps every kPumpUs.
 constexpr uint64_t kQuietPumpUs = 250'000;
 constexpr uint64_t kTypingUs = 1'000'000;
-constexpr uint64_t kTitleNoteUs = 1'500'000;  // a note in the title stays this long
+constexpr uint64_t kTitleNoteUs = 1'500'000;
+// For this long after input, frames are not handed over ahead of their beat:
+// machine time then keeps within a frame of real time.
+constexpr uint64_t kHeldAfterInputUs = 1'000'000;
+// A frame shown at a wake-up waits this long at most to go to the server
+// with the one held after it, in one write.
+constexpr auto kSendWithinUs =
+    std::chrono::microseconds(1000);  // a note in the title stays this long
 constexpr int kAudioRate = 48000;
 constexpr int16_t kVolume = 1800;  // of 32767
 
@@ -93,6 +100,14 @@ class SdlHost final : public Host {
   }
   void wait(uint64_t t);
   uint64_t horizon_ns(uint64_t real) const;
+  bool ahead(uint64_t now) const;
+  void send_waiting(bool by_now);
+  XFrame::Time steady(uint64_t us) const { return start_ + std::chrono::microseconds(us); }
+  uint64_t real_us(XFrame::Time t) const {
+    return t > start_
+               ? uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(t - start_).count())
+               : 0;
+  }
   void sleep_ns(uint64_t ns);
   bool pump_due(uint64_t now);
   uint64_t quiet_pump_us(uint64_t now) const {
@@ -103,7 +118,7 @@ class SdlHost final : public Host {
   bool handle(const SDL_Event& e);
   void mouse_at(int x, int y);
   void present_if_due(uint64_t now, uint64_t calm_until);
-  void show(bool whole_window);
+  void show(bool whole_window, uint64_t at);
   void fit_window();
   void screenshot();
   void toggle_capture();
@@ -142,6 +157,7 @@ class SdlHost final : public Host {
   bool x_frame_failed_ = false;
   uint64_t last_pump_us_ = 0, last_look_us_ = 0;
   uint64_t typing_until_us_ = 0;
+  uint64_t input_until_us_ = 0;  // kHeldAfterInputUs after the last input
   bool pumped_ = false;
   bool x_sent_ = false;  // X woke a sleep: pump at the next service point
   FrameBeat beat_;
@@ -275,16 +291,37 @@ void SdlHost::charge_ns(uint64_t ns) {
 }
 
 // Machine time may run ahead of real time until the next frame is due; not
-// while a tone sounds.
+// while a tone sounds. When the X server holds frames back, until the frame
+// after: one is held, and one shown at the wake-up.
 uint64_t SdlHost::horizon_ns(uint64_t real) const {
   if (tone_) return 0;
+  const uint64_t now = real / 1000;
+  if (ahead(now)) {
+    const uint64_t beat = beat_.next_us() + (x_frame_.can_hold(steady(now)) ? kPresentEveryUs : 0);
+    return std::min(beat, now + 2 * kPresentEveryUs) * 1000;
+  }
   return std::min(beat_.next_us() * 1000, real + kPresentEveryUs * 1000);
+}
+
+// Whether frames go to the X server ahead of their beat: not while a tone
+// sounds, nor for a while after input.
+bool SdlHost::ahead(uint64_t now) const {
+  return x_frame_ && x_frame_.holds() && !tone_ && now >= input_until_us_;
+}
+
+// Sends a frame waiting in Xlib's buffer: before a sleep, or once it has
+// waited kSendWithinUs.
+void SdlHost::send_waiting(bool by_now) {
+  const XFrame::Time since = x_frame_.waiting_since();
+  if (since == XFrame::Time{}) return;
+  if (by_now || std::chrono::steady_clock::now() - since >= kSendWithinUs) x_frame_.flush();
 }
 
 // A sleep that X input ends early; the events are taken at the next
 // service point.
 void SdlHost::sleep_ns(uint64_t ns) {
   if (!ns) return;
+  send_waiting(true);
   if (x_)
     x_sent_ |= x_.wait_ns(ns);
   else
@@ -312,7 +349,9 @@ void SdlHost::poll() {
   if (capture_due_) toggle_capture();
   shot_due_ = capture_due_ = false;
   capture_.sample(m, now_us());
-  present_if_due(now, now);
+  send_waiting(false);
+  // Ahead, the screen as it is goes out for a beat that machine time has passed.
+  present_if_due(now, ahead(now) ? std::max(now, clock_.now_ns() / 1000) : now);
   end_title_note(now);
 }
 
@@ -326,6 +365,9 @@ void SdlHost::finish(int status) {
 // to carry out. A frame due during the wait is shown as it starts, or it
 // wakes for one.
 void SdlHost::wait(uint64_t t) {
+  // Ahead, a frame whose beat falls within the wait goes out before machine
+  // time runs on past it.
+  if (ahead(real_ns() / 1000)) present_if_due(real_ns() / 1000, t);
   if (clock_.run_ahead(t * 1000, horizon_ns(real_ns()))) return;
   for (;;) {
     const uint64_t now = real_ns() / 1000;
@@ -334,11 +376,20 @@ void SdlHost::wait(uint64_t t) {
       return;
     }
     present_if_due(now, t);
+    // A frame handed over ahead of its beat lets machine time run on.
+    if (ahead(now) && clock_.run_ahead(t * 1000, horizon_ns(real_ns()))) return;
     end_title_note(now);
     uint64_t until = t;
     if (title_note_until_us_) until = std::min(until, std::max(now, title_note_until_us_));
+    // A frame that waits for its beat, or for its picture, wakes the host.
+    if (maybe_dirty_ || force_present_) {
+      if (ahead(now)) until = std::min(until, std::max(now, beat_.next_us()));
+      if (x_frame_ && !x_frame_.ready(steady(now)))
+        until = std::min(until, std::max(now, real_us(x_frame_.free_at())));
+    }
     if (until <= now) continue;
     bool input = false;
+    send_waiting(true);
     if (x_) {
       // Asleep on the X connection: events wake it at once.
       until = std::min(until, last_pump_us_ + quiet_pump_us(now));
@@ -399,6 +450,9 @@ bool SdlHost::drain_events() {
 
 // Queues the input of one event for the machine; true when there was some.
 bool SdlHost::handle(const SDL_Event& e) {
+  if (e.type == SDL_KEYDOWN || e.type == SDL_TEXTINPUT || e.type == SDL_MOUSEMOTION ||
+      e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)
+    input_until_us_ = real_ns() / 1000 + kHeldAfterInputUs;
   switch (e.type) {
     case SDL_QUIT:
       inbox_.quit();
@@ -483,20 +537,28 @@ void SdlHost::mouse_at(int x, int y) {
 }
 
 // Shows what changed when a frame is due, the screen staying as it is
-// until `calm_until`.
+// until `calm_until`; ahead, hands it to the X server to show at its beat.
 void SdlHost::present_if_due(uint64_t now, uint64_t calm_until) {
-  if ((!maybe_dirty_ && !force_present_) || !beat_.due(calm_until)) return;
-  beat_.shown(now);
+  if (!maybe_dirty_ && !force_present_) return;
+  const bool ahead = this->ahead(now);
+  const bool hold = ahead && x_frame_.can_hold(steady(now));
+  const FrameBeat::Send send = beat_.send(now, calm_until, hold, !ahead);
+  if (send == FrameBeat::Send::kNot) return;
+  // The picture to draw in is still the server's: the frame waits.
+  if (x_frame_ && !x_frame_.ready(steady(now))) return;
+  const uint64_t at = send == FrameBeat::Send::kAtBeat ? beat_.next_us() : now;
+  beat_.shown(at);
   maybe_dirty_ = false;
   const bool changed = watch_.changed(machine());
-  if (changed || force_present_) show(force_present_);
+  if (changed || force_present_) show(force_present_, at);
   force_present_ = false;
 }
 
 // Draws the changed parts of the screen into the window's surface, scaled
 // and centred, with black bars around it after the window changed. At a
 // whole scale graphics go from the palette indices straight to the window.
-void SdlHost::show(bool whole_window) {
+// The X frame shows them at `at`, or at once when that has come.
+void SdlHost::show(bool whole_window, uint64_t at) {
   const Machine& m = machine();
   int w = 0, h = 0;
   screen_size(m, w, h);
@@ -516,7 +578,8 @@ void SdlHost::show(bool whole_window) {
     SDL_GetWindowSize(window_, &out_w, &out_h);
     if (!x_frame_ || x_frame_.width() != out_w || x_frame_.height() != out_h) {
       whole_window = true;
-      x_frame_failed_ = !x_frame_.open(x_, out_w, out_h);
+      x_frame_failed_ =
+          !x_frame_.open(x_, out_w, out_h, std::chrono::microseconds(kPresentEveryUs));
     }
   }
   if (x_frame_) {
@@ -579,7 +642,10 @@ void SdlHost::show(bool whole_window) {
   }
   if (whole_window) shown.assign(1, SDL_Rect{0, 0, out_w, out_h});
   if (x_frame_) {
-    x_frame_.put(shown.data(), int(shown.size()));
+    // Ahead, a frame shown now goes with the one held after it.
+    const XFrame::Time now = std::chrono::steady_clock::now();
+    x_frame_.put(shown.data(), int(shown.size()), now, steady(at),
+                 ahead(real_us(now)) && steady(at) <= now);
     return;
   }
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);

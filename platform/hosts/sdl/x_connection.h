@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdint>
 
 namespace pc {
@@ -32,8 +33,16 @@ class XConnection {
 // only sends. The server handles requests in order and every update sends
 // the parts written since the last, so what it shows in the end is always
 // the latest picture.
+//
+// There are two pictures, used in turn, so that an update can be handed
+// over before its time: the server holds it back until then (the SYNC
+// extension's wait on its own clock, SERVERTIME), and the program does not
+// have to wake for it. A picture held back is drawn in again only a while
+// after its time, when the server has copied it.
 class XFrame {
  public:
+  using Time = std::chrono::steady_clock::time_point;
+
   XFrame() = default;
   XFrame(const XFrame&) = delete;
   XFrame& operator=(const XFrame&) = delete;
@@ -41,24 +50,56 @@ class XFrame {
 
   // A w x h picture for the window; false when the server cannot share
   // memory with this process, or its pixels are not 0x00RRGGBB words.
-  bool open(const XConnection& x, int w, int h);
+  // `frame` is the time between frames, the longest an update is held.
+  bool open(const XConnection& x, int w, int h, std::chrono::microseconds frame);
   void close();
-  explicit operator bool() const { return image_ != nullptr; }
+  explicit operator bool() const { return buffers_[0].image != nullptr; }
   int width() const { return width_; }
   int height() const { return height_; }
-  uint32_t* pixels() const { return pixels_; }
+  // The picture the next put() sends, and whether it may be drawn in at `now`.
+  uint32_t* pixels() const { return buffers_[next_].pixels; }
   int pitch() const { return pitch_; }  // in pixels
-  // Sends the rectangles to the window; they show soon after.
-  void put(const SDL_Rect* rects, int n);
+  bool ready(Time now) const { return now >= buffers_[next_].free_at; }
+  Time free_at() const { return buffers_[next_].free_at; }
+  // Whether the server can hold updates back at all.
+  bool holds() const { return servertime_ != 0; }
+  // Whether the server can hold the next update back until its time: it has
+  // the clock, and holds no other.
+  bool can_hold(Time now) const { return servertime_ && now >= held_until_ && ready(now); }
+  // Sends the rectangles of pixels() to the window, to show at `at` or, when
+  // that is not later than `now`, soon; then the other picture is next. A
+  // `later` update waits in Xlib's buffer for the next put or flush().
+  void put(const SDL_Rect* rects, int n, Time now, Time at, bool later = false);
+  // Sends what waits. waiting_since() is when it was put, Time{} for nothing.
+  void flush();
+  Time waiting_since() const { return waiting_since_; }
 
  private:
+  struct Buffer {
+    void* image = nullptr;  // Xlib's XImage
+    void* shm = nullptr;    // XShmSegmentInfo
+    uint32_t* pixels = nullptr;
+    Time free_at{};
+  };
+  bool open_buffer(Buffer& b, void* visual, int depth, int w, int h);
+  void close_buffer(Buffer& b);
+  void find_servertime();
+  bool sync_clock();
+  // SERVERTIME's value, in milliseconds, at `at`; 0 when not known.
+  uint64_t server_ms(Time at) const;
+
   void* display_ = nullptr;
   unsigned long window_ = 0;
-  void* image_ = nullptr;  // Xlib's XImage
   void* gc_ = nullptr;
-  void* shm_ = nullptr;  // XShmSegmentInfo
-  uint32_t* pixels_ = nullptr;
+  Buffer buffers_[2];
+  int next_ = 0;
   int width_ = 0, height_ = 0, pitch_ = 0;
+  std::chrono::microseconds frame_{0};
+  unsigned long servertime_ = 0;  // the counter, 0 without one
+  uint64_t clock_ms_ = 0;         // SERVERTIME at clock_at_
+  Time clock_at_{};
+  Time held_until_{};  // no update is held back from then on
+  Time waiting_since_{};
 };
 
 }  // namespace pc
