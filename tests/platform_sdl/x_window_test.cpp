@@ -387,24 +387,25 @@ TEST_P(XWindowTest, FramesGoAheadOfTheirBeatUntilInputComes) {
       }
       ASSERT_FALSE(bytes().empty());
     }
-    // Machine time in step with real time, then a pause: the next frame is
-    // due. Calm is a second without input; the pointer's entry into the new
+    // Calm is a second without input; the pointer's entry into the new
     // window counts as some.
-    host_->wait_until_us(host_->now_us() + (c.key_first ? 2 * kPresentEveryUs : 1'100'000));
-    const uint64_t m0 = host_->now_us();
-    const auto r0 = steady_clock::now();
-    std::this_thread::sleep_for(2 * beat);
+    if (!c.key_first) host_->wait_until_us(host_->now_us() + 1'100'000);
+    // Left behind by more than 100 ms, machine time catches up with real
+    // time at the next poll, which shows a frame at once.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     x += 8;
     const unsigned long before = seen_by(input_, xwindow_, 2 * x, 200);
-    // A frame shown at once, and a change just after it that stays until
-    // after the next beat.
-    const auto t0 = steady_clock::now();
     poke(m, x, 10, 9);
+    const auto t0 = steady_clock::now();
     host_->poll();
+    const uint64_t m0 = host_->now_us();
+    const auto r0 = steady_clock::now();
+    // A change just after it that stays until after the next beat.
     poke(m, x, 100, 9);
     host_->poll();  // as a delay starts
-    const auto real = std::chrono::duration_cast<std::chrono::microseconds>(t0 - r0);
-    host_->wait_until_us(m0 + uint64_t(real.count()) + kPresentEveryUs + 4000);
+    const auto real =
+        std::chrono::duration_cast<std::chrono::microseconds>(steady_clock::now() - r0);
+    host_->wait_until_us(m0 + uint64_t(real.count()) + kPresentEveryUs + 1000);
     const auto waited = steady_clock::now();
     const unsigned long during = seen_by(input_, xwindow_, 2 * x, 200);
     const auto read = steady_clock::now();
