@@ -35,14 +35,13 @@ constexpr uint64_t kPumpUs = 8000;  // window events at most this often, unless 
 // so for a while after a key the host pumps every kPumpUs.
 constexpr uint64_t kQuietPumpUs = 250'000;
 constexpr uint64_t kTypingUs = 1'000'000;
-constexpr uint64_t kTitleNoteUs = 1'500'000;
+constexpr uint64_t kTitleNoteUs = 1'500'000;  // a note in the title stays this long
 // For this long after input, frames are not handed over ahead of their beat:
 // machine time then keeps within a frame of real time.
 constexpr uint64_t kHeldAfterInputUs = 1'000'000;
 // A frame shown at a wake-up waits this long at most to go to the server
 // with the one held after it, in one write.
-constexpr auto kSendWithinUs =
-    std::chrono::microseconds(1000);  // a note in the title stays this long
+constexpr auto kSendWithinUs = std::chrono::microseconds(1000);
 constexpr int kAudioRate = 48000;
 constexpr int16_t kVolume = 1800;  // of 32767
 
@@ -118,7 +117,7 @@ class SdlHost final : public Host {
   bool handle(const SDL_Event& e);
   void mouse_at(int x, int y);
   void present_if_due(uint64_t now, uint64_t calm_until);
-  void show(bool whole_window, uint64_t at);
+  void show(bool whole_window, uint64_t at, bool later);
   void fit_window();
   void screenshot();
   void toggle_capture();
@@ -367,7 +366,7 @@ void SdlHost::finish(int status) {
 void SdlHost::wait(uint64_t t) {
   // Ahead, a frame whose beat falls within the wait goes out before machine
   // time runs on past it.
-  if (ahead(real_ns() / 1000)) present_if_due(real_ns() / 1000, t);
+  if (const uint64_t now = real_ns() / 1000; ahead(now)) present_if_due(now, t);
   if (clock_.run_ahead(t * 1000, horizon_ns(real_ns()))) return;
   for (;;) {
     const uint64_t now = real_ns() / 1000;
@@ -550,15 +549,17 @@ void SdlHost::present_if_due(uint64_t now, uint64_t calm_until) {
   beat_.shown(at);
   maybe_dirty_ = false;
   const bool changed = watch_.changed(machine());
-  if (changed || force_present_) show(force_present_, at);
+  // Ahead, a frame shown now goes with the one held after it.
+  if (changed || force_present_) show(force_present_, at, ahead && send == FrameBeat::Send::kNow);
   force_present_ = false;
 }
 
 // Draws the changed parts of the screen into the window's surface, scaled
 // and centred, with black bars around it after the window changed. At a
 // whole scale graphics go from the palette indices straight to the window.
-// The X frame shows them at `at`, or at once when that has come.
-void SdlHost::show(bool whole_window, uint64_t at) {
+// The X frame shows them at `at`, or at once when that has come; `later`
+// leaves them in Xlib's buffer for a while.
+void SdlHost::show(bool whole_window, uint64_t at, bool later) {
   const Machine& m = machine();
   int w = 0, h = 0;
   screen_size(m, w, h);
@@ -642,10 +643,8 @@ void SdlHost::show(bool whole_window, uint64_t at) {
   }
   if (whole_window) shown.assign(1, SDL_Rect{0, 0, out_w, out_h});
   if (x_frame_) {
-    // Ahead, a frame shown now goes with the one held after it.
-    const XFrame::Time now = std::chrono::steady_clock::now();
-    x_frame_.put(shown.data(), int(shown.size()), now, steady(at),
-                 ahead(real_us(now)) && steady(at) <= now);
+    x_frame_.put(shown.data(), int(shown.size()), std::chrono::steady_clock::now(), steady(at),
+                 later);
     return;
   }
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);

@@ -110,20 +110,6 @@ bool XFrame::open_buffer(Buffer& b, void* visual, int depth, int w, int h) {
   return true;
 }
 
-void XFrame::close_buffer(Buffer& b) {
-  if (!b.image) return;
-  Display* d = static_cast<Display*>(display_);
-  auto* shm = static_cast<XShmSegmentInfo*>(b.shm);
-  XShmDetach(d, shm);
-  XSync(d, False);  // the server has let go before the memory goes
-  shmdt(shm->shmaddr);
-  auto* image = static_cast<XImage*>(b.image);
-  image->data = nullptr;
-  XDestroyImage(image);
-  delete shm;
-  b = Buffer{};
-}
-
 void XFrame::flush() {
   if (!display_) return;
   XFlush(static_cast<Display*>(display_));
@@ -133,8 +119,21 @@ void XFrame::flush() {
 void XFrame::close() {
   if (!display_) return;
   waiting_since_ = Time{};
-  for (Buffer& b : buffers_) close_buffer(b);
-  if (gc_) XFreeGC(static_cast<Display*>(display_), static_cast<GC>(gc_));
+  Display* d = static_cast<Display*>(display_);
+  for (const Buffer& b : buffers_)
+    if (b.image) XShmDetach(d, static_cast<XShmSegmentInfo*>(b.shm));
+  XSync(d, False);  // the server has let go before the memory goes
+  for (Buffer& b : buffers_) {
+    if (!b.image) continue;
+    auto* shm = static_cast<XShmSegmentInfo*>(b.shm);
+    shmdt(shm->shmaddr);
+    auto* image = static_cast<XImage*>(b.image);
+    image->data = nullptr;
+    XDestroyImage(image);
+    delete shm;
+    b = Buffer{};
+  }
+  if (gc_) XFreeGC(d, static_cast<GC>(gc_));
   gc_ = nullptr;
   display_ = nullptr;
   next_ = 0;

@@ -69,7 +69,7 @@ class XFrame {
   // Sends the rectangles of pixels() to the window, to show at `at` or, when
   // that is not later than `now`, soon; then the other picture is next. A
   // `later` update waits in Xlib's buffer for the next put or flush().
-  void put(const SDL_Rect* rects, int n, Time now, Time at, bool later = false);
+  void put(const SDL_Rect* rects, int n, Time now, Time at, bool later);
   // Sends what waits. waiting_since() is when it was put, Time{} for nothing.
   void flush();
   Time waiting_since() const { return waiting_since_; }
@@ -82,7 +82,6 @@ class XFrame {
     Time free_at{};
   };
   bool open_buffer(Buffer& b, void* visual, int depth, int w, int h);
-  void close_buffer(Buffer& b);
   void find_servertime();
   bool sync_clock();
   // SERVERTIME's value, in milliseconds, at `at`; 0 when not known.
