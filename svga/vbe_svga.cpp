@@ -199,10 +199,9 @@ void switch_bank(uint16_t bank) {
 void PutPixel640x480x256(int16_t x, int16_t y, int32_t color, uint8_t XOR) {
   if (x > LIMIT_X2 || x < LIMIT_X1 || y > LIMIT_Y2 || y < LIMIT_Y1) return;
   uint8_t* p = reported_address(uint32_t(int32_t(y) * bytesperline + x));
-  if (XOR)
-    *p ^= uint8_t(color);
-  else
-    *p = uint8_t(color);
+  const uint8_t now = XOR ? uint8_t(*p ^ uint8_t(color)) : uint8_t(color);
+  if (now == *p) return;
+  *p = now;
   pc::vram_written(p);
 }
 
@@ -217,6 +216,28 @@ void xor_bytes(uint8_t* p, uint8_t c, uint32_t n) {
     std::memcpy(p + i, &v, 8);
   }
   for (; i < n; ++i) p[i] ^= c;
+}
+
+uint64_t load64(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Where p[0..n) first and last holds a byte other than c; n for nowhere.
+uint32_t first_not(const uint8_t* p, uint8_t c, uint32_t n) {
+  const uint64_t wide = c * 0x0101010101010101u;
+  uint32_t i = 0;
+  while (i + 8 <= n && load64(p + i) == wide) i += 8;
+  while (i < n && p[i] == c) ++i;
+  return i;
+}
+uint32_t last_not(const uint8_t* p, uint8_t c, uint32_t n) {
+  const uint64_t wide = c * 0x0101010101010101u;
+  uint32_t i = n;
+  while (i >= 8 && load64(p + i - 8) == wide) i -= 8;
+  while (i > 0 && p[i - 1] == c) --i;
+  return i - 1;
 }
 
 // memset for the short rows of discs and marks, without the call.
@@ -257,11 +278,16 @@ void put_run(int16_t x1, int16_t x2, int16_t y, int32_t color, uint8_t XOR) {
   while (offset < end) {
     const uint32_t piece = std::min(end, (offset | 0xFFFFu) + 1) - offset;
     uint8_t* p = reported_address(offset);
-    if (XOR)
-      xor_bytes(p, c, piece);
-    else
-      fill_bytes(p, c, piece);
-    pc::vram_written(p, piece);
+    if (XOR) {
+      if (c) {
+        xor_bytes(p, c, piece);
+        pc::vram_written(p, piece);
+      }
+    } else if (const uint32_t first = first_not(p, c, piece); first < piece) {
+      const uint32_t n = last_not(p, c, piece) + 1 - first;
+      fill_bytes(p + first, c, n);
+      pc::vram_written(p + first, n);
+    }
     offset += piece;
   }
 }

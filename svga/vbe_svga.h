@@ -114,10 +114,10 @@ class Pen640x480 {
     }
     const uint16_t off = uint16_t(offset);
     uint8_t* p = window_ + off;
-    if (XOR)
-      *p ^= c;
-    else
-      *p = c;
+    // Only a change is reported: the rings are drawn again on every pass.
+    const uint8_t now = XOR ? uint8_t(*p ^ c) : c;
+    if (now == *p) return;
+    *p = now;
     if (marks_) marks_[off >> pc::WindowA::kWrittenShift] = 1;
   }
 

@@ -34,13 +34,16 @@ constexpr uint64_t kPumpUs = 8000;  // window events at most this often, unless 
 // answers come over D-Bus, where the host does not look; they follow keys,
 // so for a while after a key the host pumps every kPumpUs.
 constexpr uint64_t kQuietPumpUs = 250'000;
+// The quiet pump goes with a wake-up up to this much before it is due, so
+// that it rarely needs one of its own: frames wake the host this often.
+constexpr uint64_t kQuietPumpEarlyUs = XFrame::kPictures * kPresentEveryUs;
 constexpr uint64_t kTypingUs = 1'000'000;
 constexpr uint64_t kTitleNoteUs = 1'500'000;  // a note in the title stays this long
 // For this long after input, frames are not handed over ahead of their beat:
 // machine time then keeps within a frame of real time.
 constexpr uint64_t kHeldAfterInputUs = 1'000'000;
 // A frame shown at a wake-up waits this long at most to go to the server
-// with the one held after it, in one write.
+// with those held after it, in one write.
 constexpr auto kSendWithinUs = std::chrono::microseconds(1000);
 constexpr int kAudioRate = 48000;
 constexpr int16_t kVolume = 1800;  // of 32767
@@ -112,12 +115,16 @@ class SdlHost final : public Host {
   uint64_t quiet_pump_us(uint64_t now) const {
     return now < typing_until_us_ ? kPumpUs : kQuietPumpUs;
   }
+  // How long after a pump one goes with a wake-up that comes anyway.
+  uint64_t pump_with_wake_us(uint64_t now) const {
+    return now < typing_until_us_ ? kPumpUs : kQuietPumpUs - kQuietPumpEarlyUs;
+  }
   bool pump();
   bool drain_events();
   bool handle(const SDL_Event& e);
   void mouse_at(int x, int y);
   void present_if_due(uint64_t now, uint64_t calm_until);
-  void show(bool whole_window, uint64_t at, bool later);
+  void show(bool whole_window, uint64_t at, uint64_t send_by);
   void fit_window();
   void screenshot();
   void toggle_capture();
@@ -291,13 +298,13 @@ void SdlHost::charge_ns(uint64_t ns) {
 
 // Machine time may run ahead of real time until the next frame is due; not
 // while a tone sounds. When the X server holds frames back, until the frame
-// after: one is held, and one shown at the wake-up.
+// after each it can hold: one is shown at the wake-up, the rest held.
 uint64_t SdlHost::horizon_ns(uint64_t real) const {
   if (tone_) return 0;
   const uint64_t now = real / 1000;
   if (ahead(now)) {
     const uint64_t beat = beat_.next_us() + (x_frame_.can_hold(steady(now)) ? kPresentEveryUs : 0);
-    return std::min(beat, now + 2 * kPresentEveryUs) * 1000;
+    return std::min(beat, now + uint64_t(XFrame::kPictures) * kPresentEveryUs) * 1000;
   }
   return std::min(beat_.next_us() * 1000, real + kPresentEveryUs * 1000);
 }
@@ -308,12 +315,12 @@ bool SdlHost::ahead(uint64_t now) const {
   return x_frame_ && x_frame_.holds() && !tone_ && now >= input_until_us_;
 }
 
-// Sends a frame waiting in Xlib's buffer: before a sleep, or once it has
-// waited kSendWithinUs.
+// Sends the frames waiting in Xlib's buffer: before a sleep, or once the
+// first of them has to go.
 void SdlHost::send_waiting(bool by_now) {
-  const XFrame::Time since = x_frame_.waiting_since();
-  if (since == XFrame::Time{}) return;
-  if (by_now || std::chrono::steady_clock::now() - since >= kSendWithinUs) x_frame_.flush();
+  const XFrame::Time by = x_frame_.send_by();
+  if (by == XFrame::Time{}) return;
+  if (by_now || std::chrono::steady_clock::now() >= by) x_frame_.flush();
 }
 
 // A sleep that X input ends early; the events are taken at the next
@@ -394,7 +401,7 @@ void SdlHost::wait(uint64_t t) {
       until = std::min(until, last_pump_us_ + quiet_pump_us(now));
       const bool sent = x_.wait_ns(until > now ? (until - now) * 1000 : 0);
       last_look_us_ = real_ns() / 1000;
-      if (sent || last_look_us_ - last_pump_us_ >= quiet_pump_us(last_look_us_)) input = pump();
+      if (sent || last_look_us_ - last_pump_us_ >= pump_with_wake_us(last_look_us_)) input = pump();
     } else {
       // Pumped lately: sleep without touching the window system, so input
       // may wait up to kPumpUs.
@@ -425,7 +432,7 @@ void SdlHost::wait(uint64_t t) {
 // connection has something, looking at most every kPumpUs; elsewhere every
 // kPumpUs.
 bool SdlHost::pump_due(uint64_t now) {
-  if (!pumped_ || x_sent_ || now - last_pump_us_ >= (x_ ? quiet_pump_us(now) : kPumpUs))
+  if (!pumped_ || x_sent_ || now - last_pump_us_ >= (x_ ? pump_with_wake_us(now) : kPumpUs))
     return true;
   if (!x_ || now - last_look_us_ < kPumpUs) return false;
   last_look_us_ = now;
@@ -549,17 +556,22 @@ void SdlHost::present_if_due(uint64_t now, uint64_t calm_until) {
   beat_.shown(at);
   maybe_dirty_ = false;
   const bool changed = watch_.changed(machine());
-  // Ahead, a frame shown now goes with the one held after it.
-  if (changed || force_present_) show(force_present_, at, ahead && send == FrameBeat::Send::kNow);
+  // Ahead, a frame shown now goes with those held after it, each of which
+  // has to be with the server well before its beat.
+  uint64_t send_by = now;
+  if (ahead)
+    send_by = send == FrameBeat::Send::kNow ? now + uint64_t(kSendWithinUs.count())
+                                            : at - kPresentEveryUs / 2;
+  if (changed || force_present_) show(force_present_, at, send_by);
   force_present_ = false;
 }
 
 // Draws the changed parts of the screen into the window's surface, scaled
 // and centred, with black bars around it after the window changed. At a
 // whole scale graphics go from the palette indices straight to the window.
-// The X frame shows them at `at`, or at once when that has come; `later`
-// leaves them in Xlib's buffer for a while.
-void SdlHost::show(bool whole_window, uint64_t at, bool later) {
+// The X frame shows them at `at`, or at once when that has come; they may
+// wait in Xlib's buffer until `send_by`.
+void SdlHost::show(bool whole_window, uint64_t at, uint64_t send_by) {
   const Machine& m = machine();
   int w = 0, h = 0;
   screen_size(m, w, h);
@@ -644,7 +656,7 @@ void SdlHost::show(bool whole_window, uint64_t at, bool later) {
   if (whole_window) shown.assign(1, SDL_Rect{0, 0, out_w, out_h});
   if (x_frame_) {
     x_frame_.put(shown.data(), int(shown.size()), std::chrono::steady_clock::now(), steady(at),
-                 later);
+                 steady(send_by));
     return;
   }
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);

@@ -113,12 +113,12 @@ bool XFrame::open_buffer(Buffer& b, void* visual, int depth, int w, int h) {
 void XFrame::flush() {
   if (!display_) return;
   XFlush(static_cast<Display*>(display_));
-  waiting_since_ = Time{};
+  send_by_ = Time{};
 }
 
 void XFrame::close() {
   if (!display_) return;
-  waiting_since_ = Time{};
+  send_by_ = Time{};
   Display* d = static_cast<Display*>(display_);
   for (const Buffer& b : buffers_)
     if (b.image) XShmDetach(d, static_cast<XShmSegmentInfo*>(b.shm));
@@ -176,7 +176,14 @@ uint64_t XFrame::server_ms(Time at) const {
   return ms > 0 && ms < kWrapMs - kMarginMs ? uint64_t(ms) : 0;
 }
 
-void XFrame::put(const SDL_Rect* rects, int n, Time now, Time at, bool later) {
+bool XFrame::can_hold(Time now) const {
+  if (!servertime_ || !ready(now)) return false;
+  int held = 0;
+  for (const Buffer& b : buffers_) held += b.free_at > now;
+  return held < kPictures - 1;
+}
+
+void XFrame::put(const SDL_Rect* rects, int n, Time now, Time at, Time send_by) {
   Buffer& b = buffers_[next_];
   if (!b.image) return;
   Display* d = static_cast<Display*>(display_);
@@ -184,7 +191,7 @@ void XFrame::put(const SDL_Rect* rects, int n, Time now, Time at, bool later) {
   // The clocks are compared again now and then, while nothing is held.
   if (servertime_ && now >= held_until_ && now - clock_at_ >= kClockCheck && !sync_clock())
     servertime_ = 0;
-  const Time until = std::min(at, now + 2 * frame_);
+  const Time until = std::min(at, now + kPictures * frame_);
   const uint64_t hold_ms = servertime_ && at > now ? server_ms(until) : 0;
   if (hold_ms) {
     // The server stops reading this connection until its clock reaches the
@@ -203,16 +210,15 @@ void XFrame::put(const SDL_Rect* rects, int n, Time now, Time at, bool later) {
     XShmPutImage(d, window_, static_cast<GC>(gc_), static_cast<XImage*>(b.image), r.x, r.y, r.x,
                  r.y, unsigned(r.w), unsigned(r.h), False);
   }
-  if (later) {
-    if (waiting_since_ == Time{}) waiting_since_ = now;
-  } else {
+  if (send_by <= now)
     flush();
-  }
+  else if (send_by_ == Time{} || send_by < send_by_)
+    send_by_ = send_by;
   // The server copies the pixels when it reaches the update: at once, or
   // after what it holds, give or take a millisecond of its clock.
   const Time copied = std::max(hold_ms ? until : now, held_until_);
   b.free_at = copied > now ? copied + frame_ / 4 : now;
-  next_ ^= 1;
+  next_ = (next_ + 1) % kPictures;
 }
 
 }  // namespace pc

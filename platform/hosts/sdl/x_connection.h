@@ -34,14 +34,16 @@ class XConnection {
 // the parts written since the last, so what it shows in the end is always
 // the latest picture.
 //
-// There are two pictures, used in turn, so that an update can be handed
-// over before its time: the server holds it back until then (the SYNC
+// There are kPictures pictures, used in turn, so that updates can be handed
+// over before their time: the server holds each back until then (the SYNC
 // extension's wait on its own clock, SERVERTIME), and the program does not
-// have to wake for it. A picture held back is drawn in again only a while
+// have to wake for them. A picture held back is drawn in again only a while
 // after its time, when the server has copied it.
 class XFrame {
  public:
   using Time = std::chrono::steady_clock::time_point;
+  // One for the update shown at a wake-up, the rest for those held after it.
+  static constexpr int kPictures = 4;
 
   XFrame() = default;
   XFrame(const XFrame&) = delete;
@@ -50,7 +52,8 @@ class XFrame {
 
   // A w x h picture for the window; false when the server cannot share
   // memory with this process, or its pixels are not 0x00RRGGBB words.
-  // `frame` is the time between frames, the longest an update is held.
+  // `frame` is the time between frames; an update is held kPictures frames
+  // at most.
   bool open(const XConnection& x, int w, int h, std::chrono::microseconds frame);
   void close();
   explicit operator bool() const { return buffers_[0].image != nullptr; }
@@ -64,15 +67,16 @@ class XFrame {
   // Whether the server can hold updates back at all.
   bool holds() const { return servertime_ != 0; }
   // Whether the server can hold the next update back until its time: it has
-  // the clock, and holds no other.
-  bool can_hold(Time now) const { return servertime_ && now >= held_until_ && ready(now); }
+  // the clock, and a picture stays free for the update shown next.
+  bool can_hold(Time now) const;
   // Sends the rectangles of pixels() to the window, to show at `at` or, when
-  // that is not later than `now`, soon; then the other picture is next. A
-  // `later` update waits in Xlib's buffer for the next put or flush().
-  void put(const SDL_Rect* rects, int n, Time now, Time at, bool later);
-  // Sends what waits. waiting_since() is when it was put, Time{} for nothing.
+  // that is not later than `now`, soon; then the next picture is next. The
+  // update may wait in Xlib's buffer until `send_by`, for the next put or
+  // flush(); not later than `now`, it goes at once.
+  void put(const SDL_Rect* rects, int n, Time now, Time at, Time send_by);
+  // Sends what waits. send_by() is when it has to go, Time{} for nothing.
   void flush();
-  Time waiting_since() const { return waiting_since_; }
+  Time send_by() const { return send_by_; }
 
  private:
   struct Buffer {
@@ -90,7 +94,7 @@ class XFrame {
   void* display_ = nullptr;
   unsigned long window_ = 0;
   void* gc_ = nullptr;
-  Buffer buffers_[2];
+  Buffer buffers_[kPictures];
   int next_ = 0;
   int width_ = 0, height_ = 0, pitch_ = 0;
   std::chrono::microseconds frame_{0};
@@ -98,7 +102,7 @@ class XFrame {
   uint64_t clock_ms_ = 0;         // SERVERTIME at clock_at_
   Time clock_at_{};
   Time held_until_{};  // no update is held back from then on
-  Time waiting_since_{};
+  Time send_by_{};
 };
 
 }  // namespace pc
