@@ -142,11 +142,9 @@ void draw_indexed(const uint8_t* indices, int w, const std::array<uint32_t, 256>
 }
 
 void ScreenWatch::mark(int y, int x0, int x1) {
-  for (int b = x0 / kBand; b <= x1 / kBand; ++b) {
-    auto& s = spans_[size_t(y) * bands_ + b];
-    s[0] = std::min(s[0], std::max(x0, b * kBand));
-    s[1] = std::max(s[1], std::min(x1, b * kBand + kBand - 1));
-  }
+  auto& s = spans_[y];
+  s[0] = std::min(s[0], x0);
+  s[1] = std::max(s[1], x1);
 }
 
 bool ScreenWatch::changed(Machine& m) {
@@ -183,8 +181,7 @@ bool ScreenWatch::changed(Machine& m) {
   } else {
     keep(chargen_, v.chargen);
   }
-  bands_ = (cols + kBand - 1) / kBand;
-  spans_.assign(size_t(rows) * bands_, {INT32_MAX, -1});
+  spans_.assign(size_t(rows), {INT32_MAX, -1});
   if (v.graphics()) {
     const size_t n = size_t(width_) * height_;
     if (shown_.size() != n) {
@@ -202,25 +199,22 @@ bool ScreenWatch::changed(Machine& m) {
       pulse_entry_ = entries == 1 && !all ? only : -1;
       std::fill(pulse_span_.begin(), pulse_span_.end(), kUnknown);
     }
-    pulse_span_.resize(size_t(height_) * bands_, kUnknown);
+    pulse_span_.resize(height_, kUnknown);
     // Row by row as render_frame reads them: past the end of VRAM is 0.
     uint8_t* dst = shown_.data();
     uint32_t row = offset_;
     for (int y = 0; y < height_; ++y, row += bytes_per_line_, dst += width_) {
-      auto* pulse = &pulse_span_[size_t(y) * bands_];
       const uint32_t have =
           row < Video::kVramBytes ? std::min<uint32_t>(width_, Video::kVramBytes - row) : 0;
       const uint8_t* now = v.vram.data() + row;
       // The part of the row to compare: all of it in a bank handed out,
       // else from the first block reported written to the last.
-      constexpr uint32_t kShift = WindowA::kWrittenShift;
-      const uint8_t* marks = v.written.data();
       uint32_t lo = 0, hi = 0;
-      const bool whole =
-          have && (touched >> (row >> 16) & 1 || touched >> ((row + have - 1) >> 16) & 1);
-      if (whole) {
+      if (have && (touched >> (row >> 16) & 1 || touched >> ((row + have - 1) >> 16) & 1)) {
         hi = have;
       } else if (have) {
+        constexpr uint32_t kShift = WindowA::kWrittenShift;
+        const uint8_t* marks = v.written.data();
         uint32_t b0 = row >> kShift, b1 = (row + have - 1) >> kShift;
         while (b0 + 8 <= b1 && !load64(marks + b0)) b0 += 8;
         while (b0 <= b1 && !marks[b0]) ++b0;
@@ -230,52 +224,38 @@ bool ScreenWatch::changed(Machine& m) {
           hi = std::min((b1 + 1) << kShift, row + have) - row;
         }
       }
-      // A band at a time, each where it was reported written.
-      for (uint32_t from = lo, to = 0; from < hi; from = to) {
-        to = std::min(hi, (from / kBand + 1) * kBand);
-        if (!whole) {
-          uint32_t b0 = (row + from) >> kShift;
-          const uint32_t b1 = (row + to - 1) >> kShift;
-          while (b0 <= b1 && !marks[b0]) ++b0;
-          if (b0 > b1) continue;
-        }
-        const int n = int(to - from);
-        if (std::memcmp(dst + from, now + from, size_t(n)) == 0) continue;
-        const int x0 = int(from) + first_difference(dst + from, now + from, n);
-        const int x1 = int(from) + last_difference(dst + from, now + from, n);
+      if (lo < hi && std::memcmp(dst + lo, now + lo, hi - lo) != 0) {
+        const int x0 = int(lo) + first_difference(dst + lo, now + lo, int(hi - lo));
+        const int x1 = int(lo) + last_difference(dst + lo, now + lo, int(hi - lo));
         std::memcpy(dst + x0, now + x0, size_t(x1 - x0 + 1));
         mark(y, x0, x1);
-        pulse[x0 / kBand] = kUnknown;
+        pulse_span_[y] = kUnknown;
       }
       if (have < width_ && std::any_of(dst + have, dst + width_, [](uint8_t b) { return b; })) {
         std::fill(dst + have, dst + width_, 0);
         mark(y, int(have), width_ - 1);
-        std::fill(pulse, pulse + bands_, kUnknown);
+        pulse_span_[y] = kUnknown;
       }
       if (entries == 0 || all) continue;
       // Where the row shows a changed entry; for one entry, as the last
       // time when the row has not changed since.
-      for (int b = 0; b < bands_; ++b) {
-        const int from = b * kBand, n = std::min(int(width_) - from, kBand);
-        const uint8_t* at = dst + from;
-        if (entries == 1) {
-          auto& span = pulse[b];
-          if (span == kUnknown) {
-            span = kNowhere;
-            if (const void* first = std::memchr(at, only, size_t(n))) {
-              const void* last = memrchr(at, only, size_t(n));
-              span = {from + int(static_cast<const uint8_t*>(first) - at),
-                      from + int(static_cast<const uint8_t*>(last) - at)};
-            }
+      if (entries == 1) {
+        auto& span = pulse_span_[y];
+        if (span == kUnknown) {
+          span = kNowhere;
+          if (const void* first = std::memchr(dst, only, width_)) {
+            const void* last = memrchr(dst, only, width_);
+            span = {int(static_cast<const uint8_t*>(first) - dst),
+                    int(static_cast<const uint8_t*>(last) - dst)};
           }
-          if (span[0] <= span[1]) mark(y, span[0], span[1]);
-        } else {
-          int x0 = 0, x1 = n - 1;
-          while (x0 < n && !entry[at[x0]]) ++x0;
-          if (x0 == n) continue;
-          while (!entry[at[x1]]) --x1;
-          mark(y, from + x0, from + x1);
         }
+        if (span[0] <= span[1]) mark(y, span[0], span[1]);
+      } else {
+        int x0 = 0, x1 = width_ - 1;
+        while (x0 < width_ && !entry[dst[x0]]) ++x0;
+        if (x0 == width_) continue;
+        while (!entry[dst[x1]]) --x1;
+        mark(y, x0, x1);
       }
     }
   } else {
@@ -303,60 +283,35 @@ bool ScreenWatch::changed(Machine& m) {
   }
   std::fill(v.written.begin(), v.written.end(), 0);
   if (all)
-    for (int y = 0; y < rows; ++y) mark(y, 0, cols - 1);
-  // In each band, runs of changed rows, each as wide as its changes; a run
-  // is cut where going on would add more than kSlack unchanged pixels to its
-  // area. Areas side by side over the same rows are then one.
+    for (auto& sp : spans_) sp = {0, cols - 1};
+  // Runs of changed rows, each as wide as its changes; a run is cut where
+  // going on would add more than kSlack unchanged pixels to its area.
   constexpr int64_t kSlack = 512;
   areas_.clear();
-  size_t left = 0;  // where the band on the left starts in areas_
-  for (int b = 0; b < bands_; ++b) {
-    const size_t start = areas_.size();
-    int last = -2;
-    int64_t changed_in_area = 0;
-    for (int y = 0; y < rows; ++y) {
-      const auto& sp = spans_[size_t(y) * bands_ + b];
-      if (sp[0] > sp[1]) continue;
-      const int width = sp[1] - sp[0] + 1;
-      bool joined = false;
-      if (areas_.size() > start && last == y - 1) {
-        ViewRect& a = areas_.back();
-        const int x0 = std::min(a.x, sp[0]), x1 = std::max(a.x + a.w - 1, sp[1]);
-        const int64_t box = int64_t(x1 - x0 + 1) * (a.h + 1);
-        if (box - (changed_in_area + width) <= kSlack) {
-          a = {x0, a.y, x1 - x0 + 1, a.h + 1};
-          changed_in_area += width;
-          joined = true;
-        }
-      }
-      if (!joined) {
-        areas_.push_back({sp[0], y, width, 1});
-        changed_in_area = width;
-      }
-      last = y;
-    }
-    // Both bands' areas go down the rows: the left one, if it ends where
-    // this one starts, joins it and is left empty.
-    for (size_t i = left, j = start; b > 0 && i < start && j < areas_.size();) {
-      ViewRect &l = areas_[i], &a = areas_[j];
-      if (l.y < a.y || (l.y == a.y && l.h < a.h)) {
-        ++i;
-      } else if (l.y == a.y && l.h == a.h && l.w > 0 && l.x + l.w == a.x) {
-        a = {l.x, a.y, l.w + a.w, a.h};
-        l.w = 0;
-        ++i, ++j;
-      } else {
-        ++j;
-      }
-    }
-    left = start;
-  }
-  std::erase_if(areas_, [](const ViewRect& a) { return a.w == 0; });
   first_row_ = 0;
   last_row_ = -1;
-  for (const ViewRect& a : areas_) {
-    if (last_row_ < 0 || a.y < first_row_) first_row_ = a.y;
-    last_row_ = std::max(last_row_, a.y + a.h - 1);
+  int64_t changed_in_area = 0;
+  for (int y = 0; y < rows; ++y) {
+    const auto& sp = spans_[y];
+    if (sp[0] > sp[1]) continue;
+    if (last_row_ < 0) first_row_ = y;
+    const int width = sp[1] - sp[0] + 1;
+    bool joined = false;
+    if (!areas_.empty() && last_row_ == y - 1) {
+      ViewRect& a = areas_.back();
+      const int x0 = std::min(a.x, sp[0]), x1 = std::max(a.x + a.w - 1, sp[1]);
+      const int64_t box = int64_t(x1 - x0 + 1) * (a.h + 1);
+      if (box - (changed_in_area + width) <= kSlack) {
+        a = {x0, a.y, x1 - x0 + 1, a.h + 1};
+        changed_in_area += width;
+        joined = true;
+      }
+    }
+    if (!joined) {
+      areas_.push_back({sp[0], y, width, 1});
+      changed_in_area = width;
+    }
+    last_row_ = y;
   }
   return last_row_ >= 0;
 }

@@ -54,15 +54,13 @@ class ScreenWatch {
   // The rows of render_frame's picture that changed at that call.
   int first_row() const { return first_row_; }
   int last_row() const { return last_row_; }
-  // The changed parts of the picture: in each band of kBand columns, one
-  // rectangle a run of changed rows, as wide as the changes there; side by
-  // side over the same rows, one.
+  // The changed parts of the picture: one rectangle a run of changed rows,
+  // as wide as the changes in those rows.
   const std::vector<ViewRect>& areas() const { return areas_; }
   // Graphics: the shown palette indices, width x height.
   const uint8_t* indices() const { return shown_.data(); }
 
  private:
-  static constexpr int kBand = 64;
   void mark(int y, int x0, int x1);
 
   int first_row_ = 0, last_row_ = -1;
@@ -73,13 +71,11 @@ class ScreenWatch {
   uint8_t cursor_[4] = {};
   std::array<uint8_t, 768> dac_{};
   std::array<uint8_t, 256 * 32> chargen_{};
-  std::vector<uint8_t> shown_;  // visible pixels or cells
-  int bands_ = 1;
-  // Changed columns, bands_ a row; empty when x0 > x1.
-  std::vector<std::array<int, 2>> spans_;
+  std::vector<uint8_t> shown_;             // visible pixels or cells
+  std::vector<std::array<int, 2>> spans_;  // changed columns a row; empty when x0 > x1
   std::vector<ViewRect> areas_;
-  // Where each band of each row shows pulse_entry_, the one entry that
-  // changed at the last look; kUnknown until found, or after it changed.
+  // Where each row shows pulse_entry_, the one entry that changed at the
+  // last look; kUnknown until found, or after the row changed.
   static constexpr std::array<int, 2> kUnknown{-1, -2}, kNowhere{0, -1};
   int pulse_entry_ = -1;
   std::vector<std::array<int, 2>> pulse_span_;
