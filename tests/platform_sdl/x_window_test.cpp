@@ -22,6 +22,7 @@
 
 #include "platform/hosts/factories.h"
 #include "platform/hosts/live_clock.h"
+#include "platform/hosts/sdl/x_connection.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/render.h"
 #include "platform/pc.h"
@@ -423,6 +424,38 @@ TEST_P(XWindowTest, FramesGoAheadOfTheirBeatUntilInputComes) {
     }
     EXPECT_TRUE(window_is(at_start));
   }
+}
+
+// Pictures handed over for later beats: all but one may be held in the
+// server at once, and none is held more than kPictures frames.
+TEST_P(XWindowTest, XFrameHoldsAllButOnePictureAndNoneTooLong) {
+  if (!GetParam().shm) GTEST_SKIP() << "without shared memory there is no X frame";
+  XConnection x;
+  ASSERT_TRUE(x.open(window_));
+  XFrame f;
+  const auto beat = std::chrono::microseconds(kPresentEveryUs);
+  ASSERT_TRUE(f.open(x, 64, 48, beat));
+  ASSERT_TRUE(f.holds()) << "Xvfb's SYNC has SERVERTIME";
+  const SDL_Rect all{0, 0, 64, 48};
+  const auto now = std::chrono::steady_clock::now();
+  for (int k = 1; k < XFrame::kPictures; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_TRUE(f.can_hold(now));
+    f.put(&all, 1, now, now + k * beat, now);
+  }
+  // One picture stays for the update shown next.
+  EXPECT_TRUE(f.ready(now));
+  EXPECT_FALSE(f.can_hold(now));
+  // Far ahead, it is held only kPictures frames; a quarter frame after
+  // that the server has copied it.
+  f.put(&all, 1, now, now + 100 * beat, now);
+  const auto later = now + (XFrame::kPictures + 1) * beat;
+  EXPECT_TRUE(f.can_hold(later));
+  for (int k = 1; k < XFrame::kPictures; ++k) f.put(&all, 1, later, later, later);
+  using std::chrono::microseconds;
+  EXPECT_EQ(std::chrono::duration_cast<microseconds>(f.free_at() - now).count(),
+            (XFrame::kPictures * beat + beat / 4).count());
+  f.close();
 }
 
 const Setup kSetups[] = {
