@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/bytes.h"
+
 int16_t bytesperline = 0;
 int16_t getmaxx = 0, getmaxy = 0;
 int16_t oldMode = 0;
@@ -199,41 +201,30 @@ void switch_bank(uint16_t bank) {
 void PutPixel640x480x256(int16_t x, int16_t y, int32_t color, uint8_t XOR) {
   if (x > LIMIT_X2 || x < LIMIT_X1 || y > LIMIT_Y2 || y < LIMIT_Y1) return;
   uint8_t* p = reported_address(uint32_t(int32_t(y) * bytesperline + x));
-  const uint8_t now = XOR ? uint8_t(*p ^ uint8_t(color)) : uint8_t(color);
-  if (now == *p) return;
-  *p = now;
-  pc::vram_written(p);
+  if (put_byte(p, uint8_t(color), XOR)) pc::vram_written(p);
 }
 
 namespace {
-void xor_bytes(uint8_t* p, uint8_t c, uint32_t n) {
-  const uint64_t wide = c * 0x0101010101010101u;
-  uint32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t v;
-    std::memcpy(&v, p + i, 8);
-    v ^= wide;
-    std::memcpy(p + i, &v, 8);
-  }
-  for (; i < n; ++i) p[i] ^= c;
-}
+using pc::load64;
+using pc::repeat8;
 
-uint64_t load64(const uint8_t* p) {
-  uint64_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
+void xor_bytes(uint8_t* p, uint8_t c, uint32_t n) {
+  const uint64_t wide = repeat8(c);
+  uint32_t i = 0;
+  for (; i + 8 <= n; i += 8) pc::store64(p + i, load64(p + i) ^ wide);
+  for (; i < n; ++i) p[i] ^= c;
 }
 
 // Where p[0..n) first and last holds a byte other than c; n for nowhere.
 uint32_t first_not(const uint8_t* p, uint8_t c, uint32_t n) {
-  const uint64_t wide = c * 0x0101010101010101u;
+  const uint64_t wide = repeat8(c);
   uint32_t i = 0;
   while (i + 8 <= n && load64(p + i) == wide) i += 8;
   while (i < n && p[i] == c) ++i;
   return i;
 }
 uint32_t last_not(const uint8_t* p, uint8_t c, uint32_t n) {
-  const uint64_t wide = c * 0x0101010101010101u;
+  const uint64_t wide = repeat8(c);
   uint32_t i = n;
   while (i >= 8 && load64(p + i - 8) == wide) i -= 8;
   while (i > 0 && p[i - 1] == c) --i;
@@ -246,7 +237,7 @@ void fill_bytes(uint8_t* p, uint8_t c, uint32_t n) {
     std::memset(p, c, n);
     return;
   }
-  const uint64_t wide = c * 0x0101010101010101u;
+  const uint64_t wide = repeat8(c);
   if (n >= 8) {
     std::memcpy(p, &wide, 8);
     std::memcpy(p + n - 8, &wide, 8);

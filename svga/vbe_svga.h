@@ -83,6 +83,15 @@ int16_t getModeInfo(uint16_t mode, ModeInfoBlock* block);
 void setVBEMode(uint16_t mode);
 uint16_t getVBEMode();
 
+// Writes c at p, or XORs it in; true when the byte changed. Only a change
+// is reported: the rings are drawn again on every pass.
+inline bool put_byte(uint8_t* p, uint8_t c, uint8_t XOR) {
+  const uint8_t now = XOR ? uint8_t(*p ^ c) : c;
+  if (now == *p) return false;
+  *p = now;
+  return true;
+}
+
 void PutPixel640x480x256(int16_t x, int16_t y, int32_t color, uint8_t XOR);
 // Moves window A to `bank` for the pixel writers and caches it in CurrentBank.
 void switch_bank(uint16_t bank);
@@ -114,11 +123,7 @@ class Pen640x480 {
     }
     const uint16_t off = uint16_t(offset);
     uint8_t* p = window_ + off;
-    // Only a change is reported: the rings are drawn again on every pass.
-    const uint8_t now = XOR ? uint8_t(*p ^ c) : c;
-    if (now == *p) return;
-    *p = now;
-    if (marks_) marks_[off >> pc::WindowA::kWrittenShift] = 1;
+    if (put_byte(p, c, XOR) && marks_) marks_[off >> pc::WindowA::kWrittenShift] = 1;
   }
 
  private:

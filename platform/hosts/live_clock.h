@@ -21,7 +21,7 @@ inline constexpr uint64_t kPresentEveryUs = 1'000'000 / 60;
 // the rate.
 //
 // A display that can hold a frame back until a given time lets the host
-// hand a frame over before its beat, and so wake once for two frames.
+// hand a frame over before its beat, and so wake once for several frames.
 class FrameBeat {
  public:
   enum class Send { kNot, kNow, kAtBeat };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/bytes.h"
+
 namespace pc {
 
 int fit_scale(int w, int h, int avail_w, int avail_h) {
@@ -91,12 +93,6 @@ void scale_pixels(const uint32_t* src, int w, int h, const ViewRect& r, uint32_t
 }
 
 namespace {
-uint64_t load64(const uint8_t* p) {
-  uint64_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
 // The first and last place where a and b, n bytes that differ, differ.
 int first_difference(const uint8_t* a, const uint8_t* b, int n) {
   int i = 0;
