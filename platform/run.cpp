@@ -101,9 +101,13 @@ void usage(const Program& program, FILE* out) {
   if (*program.keys) std::fprintf(out, "\nkeys:\n%s", program.keys);
   std::fprintf(out,
                "\nin the window (--host=sdl):\n"
-               "  Ctrl+F5   save the screen as %s-NNNN.png\n"
-               "  Ctrl+F7   start or stop capturing the screen as %s-NNNN.gif\n"
-               "  Alt+Enter full screen and back\n",
+               "  Ctrl+F5                  save the screen as %s-NNNN.png\n"
+               "  Ctrl+F7                  start or stop capturing the screen as %s-NNNN.gif\n"
+               "  Alt+Enter                full screen and back\n"
+               "  Shift+Insert             paste the clipboard as typed text; also Ctrl+Shift+V\n"
+               "  Ctrl+Shift+C             copy the text screen to the clipboard\n"
+               "  left drag, double click  text mode: select cells or words, copied on release\n"
+               "  middle click             text mode: paste the primary selection\n",
                program.name, program.name);
 }
 

@@ -98,6 +98,7 @@ struct Mouse {
     int16_t x, y;
   };
   std::deque<Event> pending;
+  bool called = false;  // the program has called the driver
 };
 
 struct Timer {

@@ -57,6 +57,7 @@ void Machine::mouse_button(int button, bool down) {
 
 void mouse_driver(Machine& m, Regs& r) {
   Mouse& s = m.mouse;
+  s.called = true;
   switch (r.ax) {
     case 0x00:
       reset(s);

@@ -100,13 +100,15 @@ std::vector<uint8_t> dump_screen(const Machine& m) {
   return out;
 }
 
+char32_t cell_char(const Machine& m, int row, int col) {
+  const uint8_t ch = m.video.text[(row * 80 + col) * 2];
+  return m.video.unicode[ch] ? m.video.unicode[ch] : U' ';
+}
+
 std::string text_lines(const Machine& m) {
   std::string out;
   for (int row = 0; row < 25; ++row) {
-    for (int col = 0; col < 80; ++col) {
-      const uint8_t ch = m.video.text[(row * 80 + col) * 2];
-      text::append_utf8(out, m.video.unicode[ch] ? m.video.unicode[ch] : U' ');
-    }
+    for (int col = 0; col < 80; ++col) text::append_utf8(out, cell_char(m, row, col));
     out += '\n';
   }
   return out;

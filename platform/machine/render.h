@@ -33,4 +33,7 @@ bool write_png(const std::string& path, const Frame& f);
 std::vector<uint8_t> dump_screen(const Machine& m);  // indices or cells
 std::string text_lines(const Machine& m);            // 25 lines of UTF-8
 
+// The character the glyph of text cell (row, col) draws; a space for none.
+char32_t cell_char(const Machine& m, int row, int col);
+
 }  // namespace pc

@@ -95,6 +95,13 @@ TEST(WindowKeys, TheWindowKeepsItsOwnKeys) {
       {SDL_SCANCODE_F7, 0, WindowKey::None},
       {SDL_SCANCODE_F7, KMOD_LCTRL | KMOD_LALT, WindowKey::None},
       {SDL_SCANCODE_RETURN, KMOD_RALT, WindowKey::None},  // AltGr
+      {SDL_SCANCODE_INSERT, KMOD_LSHIFT, WindowKey::Paste},
+      {SDL_SCANCODE_INSERT, KMOD_LSHIFT | KMOD_LCTRL, WindowKey::None},
+      {SDL_SCANCODE_INSERT, 0, WindowKey::None},
+      {SDL_SCANCODE_V, KMOD_RCTRL | KMOD_LSHIFT, WindowKey::Paste},
+      {SDL_SCANCODE_V, KMOD_LCTRL, WindowKey::None},
+      {SDL_SCANCODE_C, KMOD_LCTRL | KMOD_RSHIFT, WindowKey::Copy},
+      {SDL_SCANCODE_C, KMOD_LCTRL | KMOD_LSHIFT | KMOD_LALT, WindowKey::None},
   };
   for (const Case& c : cases)
     EXPECT_EQ(window_key(c.sc, c.mod), c.want) << SDL_GetScancodeName(c.sc) << " " << c.mod;

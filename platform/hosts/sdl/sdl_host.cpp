@@ -16,10 +16,12 @@
 #include "platform/hosts/factories.h"
 #include "platform/hosts/gif_capture.h"
 #include "platform/hosts/live_clock.h"
+#include "platform/hosts/paste.h"
 #include "platform/hosts/recorder.h"
 #include "platform/hosts/sdl/sdl_keys.h"
 #include "platform/hosts/sdl/square_wave.h"
 #include "platform/hosts/sdl/x_connection.h"
+#include "platform/hosts/selection.h"
 #include "platform/hosts/view.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/render.h"
@@ -123,6 +125,9 @@ class SdlHost final : public Host {
   bool drain_events();
   bool handle(const SDL_Event& e);
   void mouse_at(int x, int y);
+  bool host_button(int button, bool down, int clicks);
+  void paste(bool primary);
+  void copy_screen();
   void present_if_due(uint64_t now, uint64_t calm_until);
   void show(bool whole_window, uint64_t at, uint64_t send_by);
   void fit_window();
@@ -153,6 +158,10 @@ class SdlHost final : public Host {
   Frame frame_;
   LiveClock clock_;
   Inbox inbox_;
+  PasteQueue paste_;
+  TextSelection selection_;
+  Cell pointer_cell_;
+  bool host_held_[3] = {};  // a button whose press the host took
   Recorder recorder_;
   GifCapture capture_;
   int capture_scale_ = 1;
@@ -350,6 +359,8 @@ void SdlHost::poll() {
     recorder_.stamp(before, m.services);
     recorder_.catch_up(jump);
   }
+  if (m.video.graphics() && selection_.clear()) force_present_ = true;
+  paste_.feed(m, inbox_);
   inbox_.deliver(m, clock_.now_ns(), recorder_);
   if (shot_due_) screenshot();
   if (capture_due_) toggle_capture();
@@ -378,7 +389,8 @@ void SdlHost::wait(uint64_t t) {
   if (clock_.run_ahead(t * 1000, horizon_ns(real_ns()))) return;
   for (;;) {
     const uint64_t now = real_ns() / 1000;
-    if (now >= t || inbox_.due(clock_.now_ns()) || shot_due_ || capture_due_) {
+    if (now >= t || inbox_.due(clock_.now_ns()) || paste_.ready(machine(), inbox_) || shot_due_ ||
+        capture_due_) {
       clock_.waited(real_ns(), t * 1000);
       return;
     }
@@ -498,6 +510,12 @@ bool SdlHost::handle(const SDL_Event& e) {
         case WindowKey::Fullscreen:
           toggle_fullscreen();
           break;
+        case WindowKey::Paste:
+          paste(false);
+          break;
+        case WindowKey::Copy:
+          copy_screen();
+          break;
         case WindowKey::None:
           break;
       }
@@ -515,6 +533,7 @@ bool SdlHost::handle(const SDL_Event& e) {
     }
     case SDL_MOUSEMOTION:
       mouse_at(e.motion.x, e.motion.y);
+      if (selection_.drag(machine(), pointer_cell_)) force_present_ = true;
       return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -524,6 +543,7 @@ bool SdlHost::handle(const SDL_Event& e) {
                                                                 : -1;
       if (button < 0) return false;
       mouse_at(e.button.x, e.button.y);
+      if (host_button(button, e.type == SDL_MOUSEBUTTONDOWN, e.button.clicks)) return true;
       inbox_.button(button, e.type == SDL_MOUSEBUTTONDOWN, uint64_t(e.button.timestamp) * 1'000'000);
       return true;
     }
@@ -541,6 +561,64 @@ void SdlHost::mouse_at(int x, int y) {
   int sx = 0, sy = 0;
   screen_point(r, w, h, x, y, sx, sy);
   inbox_.move(int16_t(sx), int16_t(sy));
+  pointer_cell_ = cell_at(sx, sy);
+}
+
+// In text mode, with a program that has not called the mouse driver, the
+// host takes the left and middle buttons: the left one selects cells, a
+// middle click pastes the primary selection. Their release goes where
+// their press went. True when the host took it.
+bool SdlHost::host_button(int button, bool down, int clicks) {
+  if (button == 1) return false;
+  if (down) host_held_[button] = !machine().video.graphics() && !machine().mouse.called;
+  if (!host_held_[button]) return false;
+  if (!down) host_held_[button] = false;
+  if (button == 2) {
+    if (down) paste(true);
+    return true;
+  }
+  if (down) {
+    force_present_ |= selection_.clear();
+    selection_.press(machine(), pointer_cell_, clicks, SDL_GetModState() & KMOD_CTRL);
+    force_present_ |= selection_.shown();
+    return true;
+  }
+  const std::string text = selection_.release(machine());
+  if (text.empty()) return true;
+  SDL_SetClipboardText(text.c_str());
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+  SDL_SetPrimarySelectionText(text.c_str());
+#endif
+  return true;
+}
+
+// Shift+Insert, Ctrl+Shift+V, a middle click: the clipboard, or the primary
+// selection where SDL has one, typed.
+void SdlHost::paste(bool primary) {
+  char* raw = nullptr;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+  if (primary) raw = SDL_GetPrimarySelectionText();
+#endif
+  if (!raw) raw = SDL_GetClipboardText();
+  const std::string text = raw ? raw : "";
+  SDL_free(raw);
+  if (text.empty()) {
+    title_note("nothing to paste");
+    return;
+  }
+  const PasteKeys p = paste_keys(text);
+  paste_.add(p.keys);
+  if (const std::string note = paste_note(p); !note.empty()) title_note(note, 3'000'000);
+}
+
+// Ctrl+Shift+C: the text screen to the clipboard; graphics have no text.
+void SdlHost::copy_screen() {
+  if (machine().video.graphics()) {
+    title_note("a graphics screen has no text to copy");
+    return;
+  }
+  SDL_SetClipboardText(screen_text(machine()).c_str());
+  title_note("the screen's text is on the clipboard");
 }
 
 // Shows what changed when a frame is due, the screen staying as it is
@@ -616,6 +694,7 @@ void SdlHost::show(bool whole_window, uint64_t at, uint64_t send_by) {
   const int k = r.w / w;
   const bool indexed = rgb && m.video.graphics() && r.w == w * k && r.h == h * k;
   if (!indexed) render_frame(m, frame_);
+  if (!m.video.graphics()) selection_.draw(frame_);
   if (whole_window) {
     if (s)
       SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));

@@ -77,11 +77,14 @@ PcKey translate(SDL_Keycode sym, SDL_Scancode sc, uint16_t mod) {
 }  // namespace
 
 WindowKey window_key(SDL_Scancode sc, uint16_t mod) {
-  const bool ctrl = mod & KMOD_CTRL, alt = mod & KMOD_LALT;
+  const bool shift = mod & KMOD_SHIFT, ctrl = mod & KMOD_CTRL, alt = mod & KMOD_LALT;
   if (alt && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER))
     return WindowKey::Fullscreen;
   if (ctrl && !alt && sc == SDL_SCANCODE_F5) return WindowKey::Screenshot;
   if (ctrl && !alt && sc == SDL_SCANCODE_F7) return WindowKey::Capture;
+  if (shift && !ctrl && !alt && sc == SDL_SCANCODE_INSERT) return WindowKey::Paste;
+  if (shift && ctrl && !alt && sc == SDL_SCANCODE_V) return WindowKey::Paste;
+  if (shift && ctrl && !alt && sc == SDL_SCANCODE_C) return WindowKey::Copy;
   return WindowKey::None;
 }
 

@@ -12,8 +12,9 @@
 namespace pc {
 
 // Keys the window keeps for itself: Ctrl+F5 saves a screenshot, Ctrl+F7
-// starts and stops a capture, Alt+Enter switches full screen.
-enum class WindowKey : uint8_t { None, Screenshot, Capture, Fullscreen };
+// starts and stops a capture, Alt+Enter switches full screen, Shift+Insert
+// and Ctrl+Shift+V paste, Ctrl+Shift+C copies the text screen.
+enum class WindowKey : uint8_t { None, Screenshot, Capture, Fullscreen, Paste, Copy };
 WindowKey window_key(SDL_Scancode sc, uint16_t mod);
 
 // Key presses and typed text in the order the window system sends them.
