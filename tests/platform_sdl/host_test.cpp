@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <thread>
 
 #include "base/tcvn3.h"
+#include "base/tcvn3_text.h"
 #include "platform/hosts/factories.h"
 #include "platform/hosts/live_clock.h"
+#include "platform/hosts/selection.h"
 #include "platform/machine/machine.h"
 #include "platform/pc.h"
 #include "tests/support/temp_folder.h"
@@ -102,14 +106,52 @@ class SdlHostTest : public ::testing::Test {
     e.motion.y = y;
     push(e);
   }
-  void button(Uint32 type, Uint8 which, int x, int y) {
+  void button(Uint32 type, Uint8 which, int x, int y, Uint8 clicks = 1) {
     SDL_Event e{};
     e.type = type;
     e.button.button = which;
     e.button.x = x;
     e.button.y = y;
+    e.button.clicks = clicks;
     push(e);
   }
+  // A drag with the left button between two window points.
+  void drag(int x0, int y0, int x1, int y1, Uint8 clicks = 1) {
+    mouse(x0, y0);
+    button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, x0, y0, clicks);
+    mouse(x1, y1);
+    poll_later();
+    button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, x1, y1, clicks);
+    poll_later();
+  }
+  // Text mode at --scale=2: cell (col, row) is at window (16 col, 80 + 32 row).
+  static int cell_x(int col) { return col * 16 + 4; }
+  static int cell_y(int row) { return 80 + row * 32 + 4; }
+  // Each character as the code whose glyph draws it.
+  void put(int row, int col, std::u32string_view text) {
+    const auto& shown = machine().video.unicode;
+    for (const char32_t c : text)
+      machine().video.text[(row * 80 + col++) * 2] =
+          uint8_t(std::find(shown.begin(), shown.end(), c) - shown.begin());
+  }
+  std::string clipboard() {
+    char* raw = SDL_GetClipboardText();
+    const std::string s = raw ? raw : "";
+    SDL_free(raw);
+    return s;
+  }
+  // Polls until the keys of a paste have come, the program reading each.
+  std::string typed(int polls = 40) {
+    std::string out;
+    for (int i = 0; i < polls; ++i) {
+      poll_later();
+      EXPECT_LE(machine().keyboard.bytes.size(), 1u);
+      for (const int b : bytes()) out += char(b);
+      machine().keyboard.bytes.clear();
+    }
+    return out;
+  }
+  std::string title() { return SDL_GetWindowTitle(window_); }
   std::vector<int> bytes() {
     std::vector<int> out;
     for (const Keyboard::Byte& b : machine().keyboard.bytes) out.push_back(b.value);
@@ -187,10 +229,12 @@ TEST_F(SdlHostTest, MouseLandsOnScreenPixels) {
 }
 
 TEST_F(SdlHostTest, AClickInOneBatchOfEventsReachesTheProgram) {
+  Regs r;
+  r.ax = 0;  // a program that uses the mouse
+  int86(0x33, r);
   button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 200, 100);
   button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 200, 100);
   poll_later();
-  Regs r;
   r.ax = 3;
   int86(0x33, r);
   EXPECT_EQ(r.bx, 1);
@@ -198,6 +242,129 @@ TEST_F(SdlHostTest, AClickInOneBatchOfEventsReachesTheProgram) {
   kbhit();
   int86(0x33, r);
   EXPECT_EQ(r.bx, 0);
+}
+
+TEST_F(SdlHostTest, APasteIsTypedAKeyAtATimeUpToItsFirstLineEnd) {
+  struct Case {
+    const char* clip;
+    SDL_Keycode sym;
+    SDL_Scancode sc;
+    uint16_t mod;
+    const char* want;  // \r for Enter
+    bool cut;
+  };
+  const Case cases[] = {
+      {"Nguyễn Văn Ánh", SDLK_INSERT, SDL_SCANCODE_INSERT, KMOD_LSHIFT, "Nguyễn Văn ánh", false},
+      {"Hà Nội\n", SDLK_v, SDL_SCANCODE_V, KMOD_LCTRL | KMOD_LSHIFT, "Hà Nội\r", false},
+      {"một\nhai\nba", SDLK_INSERT, SDL_SCANCODE_INSERT, KMOD_LSHIFT, "một", true},
+  };
+  const std::string name = title();
+  for (const Case& c : cases) {
+    SDL_SetClipboardText(c.clip);
+    key_down(c.sym, c.sc, c.mod);
+    key_up(c.sym, c.sc);
+    EXPECT_EQ(typed(), tcvn3::from_utf8(c.want)) << c.clip;
+    EXPECT_EQ(title().find("line end") != std::string::npos, c.cut) << title();
+    host_->wait_until_us(host_->now_us() + 3'100'000);
+    EXPECT_EQ(title(), name);
+  }
+  SDL_SetClipboardText("");
+  key_down(SDLK_INSERT, SDL_SCANCODE_INSERT, KMOD_LSHIFT);
+  EXPECT_EQ(typed(3), "");
+  EXPECT_NE(title().find("nothing to paste"), std::string::npos) << title();
+}
+
+// A program waiting for a key gets each key of a paste without waiting
+// out its time.
+TEST_F(SdlHostTest, APasteEndsAWaitForInput) {
+  SDL_SetClipboardText("ab");
+  key_down(SDLK_INSERT, SDL_SCANCODE_INSERT, KMOD_LSHIFT);
+  std::string got;
+  const uint64_t t0 = host_->now_us();
+  for (int i = 0; i < 2; ++i) {
+    host_->wait_input_until_us(host_->now_us() + 5'000'000);
+    host_->poll();
+    for (const int b : bytes()) got += char(b);
+    machine().keyboard.bytes.clear();
+  }
+  EXPECT_EQ(got, "ab");
+  EXPECT_LT(host_->now_us() - t0, 1'000'000u);
+}
+
+TEST_F(SdlHostTest, TextCellsAreSelectedCopiedAndShownInverted) {
+  put(3, 10, U"│ Menu été │");
+  put(4, 10, U"│ Xem      │");
+  poll_later();
+  const uint32_t plain = window_pixel(cell_x(12), cell_y(3));
+  drag(cell_x(12), cell_y(3), cell_x(19), cell_y(3));
+  EXPECT_EQ(clipboard(), "Menu été");
+  EXPECT_EQ(window_pixel(cell_x(12), cell_y(3)), plain ^ 0xFFFFFFu);
+  EXPECT_EQ(window_pixel(cell_x(20), cell_y(3)), plain);
+  EXPECT_EQ(machine().mouse.buttons, 0);  // the program saw no button
+  EXPECT_EQ(machine().mouse.presses[0].n, 0);
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+  char* primary = SDL_GetPrimarySelectionText();
+  EXPECT_STREQ(primary, "Menu été");
+  SDL_free(primary);
+#endif
+
+  // A double click takes the word; a new press ends the old selection.
+  drag(cell_x(13), cell_y(4), cell_x(13), cell_y(4), 2);
+  EXPECT_EQ(clipboard(), "Xem");
+  EXPECT_EQ(window_pixel(cell_x(12), cell_y(3)), plain);
+
+  // With Ctrl, a block.
+  SDL_SetModState(KMOD_LCTRL);
+  drag(cell_x(10), cell_y(3), cell_x(21), cell_y(4));
+  SDL_SetModState(KMOD_NONE);
+  EXPECT_EQ(clipboard(), "│ Menu été │\n│ Xem      │");
+
+  // Ctrl+Shift+C: the whole screen.
+  key_down(SDLK_c, SDL_SCANCODE_C, KMOD_LCTRL | KMOD_LSHIFT);
+  poll_later();
+  EXPECT_EQ(clipboard(), screen_text(machine()));
+  EXPECT_NE(clipboard().find("\n          │ Menu été │\n"), std::string::npos);
+  EXPECT_TRUE(bytes().empty());
+
+  // A program that has called the mouse driver keeps the buttons.
+  Regs r;
+  r.ax = 0;
+  int86(0x33, r);
+  SDL_SetClipboardText("kept");
+  drag(cell_x(12), cell_y(4), cell_x(19), cell_y(4));
+  EXPECT_EQ(clipboard(), "kept");
+  EXPECT_EQ(machine().mouse.presses[0].n, 1);
+}
+
+TEST_F(SdlHostTest, AMiddleClickPastesThePrimarySelectionInTextMode) {
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+  SDL_SetPrimarySelectionText("Lê");
+#endif
+  SDL_SetClipboardText("clip");
+  button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 100, 100);
+  button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 100, 100);
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+  EXPECT_EQ(typed(), tcvn3::from_utf8("Lê"));
+#else
+  EXPECT_EQ(typed(), "clip");
+#endif
+  EXPECT_EQ(machine().mouse.presses[2].n, 0);
+}
+
+// Graphics keep the mouse for the program, and have no text to copy.
+TEST_F(SdlHostTest, GraphicsKeepTheMouseAndCopyNothing) {
+  set_mode(0x101);
+  SDL_SetClipboardText("kept");
+  button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 100, 100);
+  drag(100, 100, 300, 200);
+  EXPECT_EQ(typed(3), "");
+  EXPECT_EQ(machine().mouse.presses[0].n, 1);
+  EXPECT_EQ(machine().mouse.presses[2].n, 1);
+  key_down(SDLK_c, SDL_SCANCODE_C, KMOD_LCTRL | KMOD_LSHIFT);
+  poll_later();
+  EXPECT_EQ(clipboard(), "kept");
+  EXPECT_NE(title().find("no text to copy"), std::string::npos) << title();
+  EXPECT_TRUE(bytes().empty());
 }
 
 TEST_F(SdlHostTest, WindowShowsTheScreenScaled) {
