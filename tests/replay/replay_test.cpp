@@ -1,5 +1,7 @@
 // Runs recorded in the window, the terminal and the headless host replay in
 // the headless host to the same screens at the same points and the same end.
+#include "tests/support/replay.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -24,67 +26,8 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace support;
 using namespace std::chrono_literals;
-
-std::string read_file(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), {}};
-}
-
-int exit_status(int wait_status) {
-  return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-}
-
-class Replay : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("replay_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "live");
-    fs::create_directories(dir_ / "replay");
-  }
-  // A failed run is left for a look.
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(dir_);
-  }
-
-  fs::path live(const std::string& name) const { return dir_ / "live" / name; }
-  std::string recording() const { return read_file(live("run.txt")); }
-
-  // Replays the recording headless in a directory of its own; returns the
-  // exit status.
-  int replay(const char* exe) const {
-    const std::string cmd = "cd " + (dir_ / "replay").string() + " && " + exe +
-                            " --host=headless --script=" + live("run.txt").string() +
-                            " >/dev/null 2>&1";
-    return exit_status(std::system(cmd.c_str()));
-  }
-  // Every shot of the recording was taken again, the same.
-  void expect_same_shots(size_t at_least) const {
-    std::vector<std::string> shots;
-    std::istringstream lines(recording());
-    for (std::string l; std::getline(lines, l);)
-      if (l.rfind("shot ", 0) == 0) shots.push_back(l.substr(5));
-    EXPECT_GE(shots.size(), at_least) << recording();
-    for (const std::string& s : shots) {
-      SCOPED_TRACE(s);
-      const std::string a = read_file(live(s)), b = read_file(dir_ / "replay" / s);
-      EXPECT_FALSE(a.empty());
-      EXPECT_TRUE(a == b) << "the replay's screen differs";
-    }
-  }
-  // The recording holds each of these commands.
-  void expect_holds(std::initializer_list<const char*> commands) const {
-    const std::string r = "\n" + recording();
-    for (const char* c : commands)
-      EXPECT_NE(r.find(std::string("\n") + c), std::string::npos) << c << " in\n" << r;
-  }
-
-  fs::path dir_;
-};
 
 // Into the customize dialog, a drag of it by its title strip, a catch-up
 // and shots with the dialog open and after it closed.
@@ -142,37 +85,6 @@ extern "C" void stall(int) {
   nanosleep(&t, nullptr);
 }
 
-void push_text(const char* s) {
-  SDL_Event e{};
-  e.type = SDL_TEXTINPUT;
-  std::snprintf(e.text.text, sizeof e.text.text, "%s", s);
-  SDL_PushEvent(&e);
-}
-
-void push_key(SDL_Keycode sym, SDL_Scancode sc, uint16_t mod = 0) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.keysym = {sc, sym, mod, 0};
-  SDL_PushEvent(&e);
-  e.type = SDL_KEYUP;
-  SDL_PushEvent(&e);
-}
-
-void push_mouse(int x, int y, int button = -1) {
-  SDL_Event e{};
-  if (button < 0) {
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = x;
-    e.motion.y = y;
-  } else {
-    e.type = button ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = x;
-    e.button.y = y;
-  }
-  SDL_PushEvent(&e);
-}
-
 // The user's side of a window run, from a thread of its own.
 void use_the_window(pthread_t machine) {
   auto pause = [](auto d) { std::this_thread::sleep_for(d); };
@@ -204,10 +116,7 @@ void use_the_window(pthread_t machine) {
 }
 
 TEST_F(Replay, WindowRunReplaysToTheSameScreens) {
-  bool offscreen = false;
-  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
-    offscreen |= std::string(SDL_GetVideoDriver(i)) == "offscreen";
-  if (!offscreen) GTEST_SKIP() << "this SDL has no offscreen video driver";
+  if (!has_offscreen_video()) GTEST_SKIP() << "this SDL has no offscreen video driver";
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
