@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 PACKAGES = cmake g++ make pkg-config libsdl2-dev libx11-dev libxext-dev libpng-dev \
            libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev unifont \
            libutf8proc-dev nlohmann-json3-dev libgif-dev desktop-file-utils groff-base \
-           emscripten chromium python3 python3-vobject xvfb xdotool libxtst-dev
+           emscripten chromium python3 python3-vobject xvfb xdotool xclip libxtst-dev
 PREFIX ?= /usr/local
 DESTDIR ?=
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)

@@ -314,9 +314,9 @@ TEST_F(SdlHostTest, TextCellsAreSelectedCopiedAndShownInverted) {
   EXPECT_EQ(window_pixel(cell_x(12), cell_y(3)), plain);
 
   // With Ctrl, a block.
-  SDL_SetModState(KMOD_LCTRL);
+  key_down(SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL);
   drag(cell_x(10), cell_y(3), cell_x(21), cell_y(4));
-  SDL_SetModState(KMOD_NONE);
+  key_up(SDLK_LCTRL, SDL_SCANCODE_LCTRL);
   EXPECT_EQ(clipboard(), "│ Menu été │\n│ Xem      │");
 
   // Ctrl+Shift+C: the whole screen.

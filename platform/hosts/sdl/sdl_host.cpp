@@ -162,6 +162,7 @@ class SdlHost final : public Host {
   TextSelection selection_;
   Cell pointer_cell_;
   bool host_held_[3] = {};  // a button whose press the host took
+  uint16_t mods_ = 0;        // as of the last key event, in the order of events
   Recorder recorder_;
   GifCapture capture_;
   int capture_scale_ = 1;
@@ -493,6 +494,7 @@ bool SdlHost::handle(const SDL_Event& e) {
     case SDL_KEYDOWN: {
       typing_until_us_ = real_ns() / 1000 + kTypingUs;
       const SDL_Keysym& k = e.key.keysym;
+      mods_ = k.mod;
       const PcKey key = keys_.key_down(k.sym, k.scancode, k.mod);
       if (!key.none()) {
         inbox_.press(key);
@@ -522,6 +524,7 @@ bool SdlHost::handle(const SDL_Event& e) {
       return false;
     }
     case SDL_KEYUP:
+      mods_ = e.key.keysym.mod;
       keys_.key_up();
       return false;
     case SDL_TEXTINPUT: {
@@ -580,7 +583,7 @@ bool SdlHost::host_button(int button, bool down, int clicks) {
   }
   if (down) {
     force_present_ |= selection_.clear();
-    selection_.press(machine(), pointer_cell_, clicks, SDL_GetModState() & KMOD_CTRL);
+    selection_.press(machine(), pointer_cell_, clicks, mods_ & KMOD_CTRL);
     force_present_ |= selection_.shown();
     return true;
   }
