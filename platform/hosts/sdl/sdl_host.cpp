@@ -162,7 +162,7 @@ class SdlHost final : public Host {
   TextSelection selection_;
   Cell pointer_cell_;
   bool host_held_[3] = {};  // a button whose press the host took
-  uint16_t mods_ = 0;        // as of the last key event, in the order of events
+  uint16_t mods_ = 0;       // as of the last key event, in the order of events
   Recorder recorder_;
   GifCapture capture_;
   int capture_scale_ = 1;
