@@ -42,9 +42,7 @@ void paste_into_bexta() {
   pause(300ms);
   push_key(SDLK_F5, SDL_SCANCODE_F5, KMOD_LCTRL);
   pause(300ms);
-  SDL_Event quit{};
-  quit.type = SDL_QUIT;
-  SDL_PushEvent(&quit);
+  push_quit();
 }
 
 TEST_F(Replay, WindowRunWithAPasteReplaysToTheSameScreens) {
@@ -52,9 +50,7 @@ TEST_F(Replay, WindowRunWithAPasteReplaysToTheSameScreens) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    unsetenv("SDL_AUDIODRIVER");
-    fs::current_path(dir_ / "live");
+    use_offscreen_window(dir_ / "live");
     std::thread user(paste_into_bexta);
     user.detach();
     std::string a[] = {"bexta", "--host=sdl", "--scale=1", "--record=run.txt"};

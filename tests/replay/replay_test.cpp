@@ -110,9 +110,7 @@ void use_the_window(pthread_t machine) {
   pause(400ms);
   push_key(SDLK_F5, SDL_SCANCODE_F5, KMOD_LCTRL);
   pause(300ms);
-  SDL_Event quit{};
-  quit.type = SDL_QUIT;
-  SDL_PushEvent(&quit);
+  push_quit();
 }
 
 TEST_F(Replay, WindowRunReplaysToTheSameScreens) {
@@ -120,9 +118,7 @@ TEST_F(Replay, WindowRunReplaysToTheSameScreens) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    unsetenv("SDL_AUDIODRIVER");
-    fs::current_path(dir_ / "live");
+    use_offscreen_window(dir_ / "live");
     struct sigaction sa {};
     sa.sa_handler = stall;
     sa.sa_flags = SA_RESTART;

@@ -117,4 +117,17 @@ inline bool has_offscreen_video() {
   return false;
 }
 
+inline void push_quit() {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+}
+
+// A window run in a child process: the offscreen window, silent, in `folder`.
+inline void use_offscreen_window(const fs::path& folder) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  unsetenv("SDL_AUDIODRIVER");
+  fs::current_path(folder);
+}
+
 }  // namespace support
