@@ -3,7 +3,8 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = cmake g++ make pkg-config libsdl2-dev libx11-dev libxext-dev libpng-dev \
            libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev unifont \
-           libutf8proc-dev nlohmann-json3-dev libgif-dev desktop-file-utils groff-base \
+           libutf8proc-dev libicu-dev nlohmann-json3-dev libgif-dev desktop-file-utils groff-base \
+           python3-icu \
            emscripten chromium python3 python3-vobject xvfb xdotool libxtst-dev
 PREFIX ?= /usr/local
 DESTDIR ?=

@@ -1,5 +1,5 @@
-// The two Unicode services the text conversions need, from a well-kept
-// library: utf8proc natively, the browser's own in a web page.
+// The Unicode services the text conversions and the sorts need, from well-kept
+// libraries: utf8proc and ICU natively, the browser's own in a web page.
 #pragma once
 
 #include <string>
@@ -12,5 +12,10 @@ std::string nfc(std::string_view utf8);
 
 // The small letter of c, or c itself.
 char32_t to_lower(char32_t c);
+
+// Below zero, zero or above as a sorts before, with or after b (valid UTF-8) in
+// Vietnamese alphabetical order: base letters (a ă â b c d đ ...), then tones,
+// then case. ICU's Vietnamese collator natively, Intl.Collator("vi") in a page.
+int collate_vietnamese(std::string_view a, std::string_view b);
 
 }  // namespace text

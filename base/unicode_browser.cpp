@@ -17,6 +17,10 @@ EM_JS(int, browser_to_lower, (int c), {
   const l = String.fromCodePoint(c).toLowerCase();
   return [...l].length == 1 ? l.codePointAt(0) : c;
 });
+EM_JS(int, browser_collate_vi, (const char* a, const char* b), {
+  if (!Module.viCollator) Module.viCollator = new Intl.Collator("vi");
+  return Module.viCollator.compare(UTF8ToString(a), UTF8ToString(b));
+});
 // clang-format on
 
 namespace text {
@@ -29,6 +33,10 @@ std::string nfc(std::string_view utf8) {
 
 char32_t to_lower(char32_t c) {
   return static_cast<char32_t>(browser_to_lower(static_cast<int>(c)));
+}
+
+int collate_vietnamese(std::string_view a, std::string_view b) {
+  return browser_collate_vi(std::string(a).c_str(), std::string(b).c_str());
 }
 
 }  // namespace text

@@ -25,6 +25,14 @@ extern VIDEOF video;    // whole screen, "videof.img"
 // entry, edit, delete, sort and Open, cleared by a load or a save.
 extern bool CHANGED;
 
+// Today's conveniences, each off unless its option asks for it.
+struct Modern {
+  bool search = false;   // a search finds a part of the field, case and marks aside
+  bool sort = false;     // the name sorts go by Vietnamese alphabetical order
+  bool prompts = false;  // Delete asks first, Save says it saved
+};
+extern Modern MODERN;
+
 // Size of the file name buffer of the command loop, NUL included.
 constexpr int kFileNameSize = 70;
 // Data file used when the command line names none.

@@ -325,7 +325,9 @@ int command(int argc, char** argv) {
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
-    if (a.substr(0, 8) == "--telex=") continue;  // the records manager's own
+    if (a.substr(0, 8) == "--telex=" || a.substr(0, 9) == "--search=" ||
+        a.substr(0, 7) == "--sort=" || a == "--modern")
+      continue;  // the records manager's own
     bool taken = false;
     for (auto [name, value] :
          {std::pair{"--export", &exp}, {"--import", &imp}, {"--output", &output}}) {

@@ -1,9 +1,16 @@
 #include "common/list_bexta.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <new>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
+#include "base/tcvn3.h"
+#include "base/unicode.h"
+#include "base/utf8.h"
 #include "common/list_algo.h"
 #include "platform/conv.h"
 
@@ -48,12 +55,43 @@ std::array<uint8_t, kTextMax + 1> folded(const LIST* n) {
 int16_t code_of(const LIST* n) {
   return n->code;
 }
+
+// Each node's place among the distinct names from r on in Vietnamese order: 0 for the
+// first, equal names equal.
+std::unordered_map<const LIST*, int32_t> vietnamese_ranks(LIST* r) {
+  std::vector<std::pair<std::string, const LIST*>> named;
+  for (const LIST* n = r; n; n = n->next) {
+    std::string utf8;
+    for (const char* c = n->str; *c; ++c) text::append_utf8(utf8, tcvn3::to_unicode(uint8_t(*c)));
+    named.emplace_back(std::move(utf8), n);
+  }
+  const auto before = [](const auto& a, const auto& b) {
+    return text::collate_vietnamese(a.first, b.first) < 0;
+  };
+  std::sort(named.begin(), named.end(), before);
+  std::unordered_map<const LIST*, int32_t> rank;
+  int32_t next = 0;
+  for (size_t i = 0; i < named.size(); ++i) {
+    if (i > 0 && before(named[i - 1], named[i])) ++next;
+    rank[named[i].second] = next;
+  }
+  return rank;
+}
 }  // namespace
 
 void queueLIST(LIST** h, int16_t type) {
   if (*h == nullptr) return;
   if (type == 1 || type == -1) lists::selection_order(*h, folded, type < 0);
   if (type == 2 || type == -2) lists::selection_order(*h, code_of, type < 0);
+  if (type == 3 || type == -3) {
+    try {
+      const auto rank = vietnamese_ranks(*h);
+      lists::selection_order(
+          *h, [&](const LIST* n) { return rank.at(n); }, type < 0);
+    } catch (const std::bad_alloc&) {
+      // Out of memory: the order stays.
+    }
+  }
   lists::head(h);
   lists::number_scan(*h, 1);
 }

@@ -399,7 +399,7 @@ TEST_F(RunTest, TelexOffStartsWithoutComposition) {
   EXPECT_TRUE(shows("b.txt", "â")) << "Ctrl+Z switches it on";
 
   EXPECT_EQ(run(Script{}, {"--telex=maybe"}), 2);
-  EXPECT_NE(program_.errors().find("--telex takes on or off"), std::string::npos);
+  EXPECT_NE(program_.errors().find("--telex takes classic, modern or off"), std::string::npos);
   EXPECT_EQ(program_.run_command({"--help"}), 0);
   EXPECT_NE(program_.printed().find("Ctrl+Z"), std::string::npos);
 }
