@@ -197,6 +197,7 @@ struct Typing {
 TEST(TelexModern, Keys) {
   const Typing cases[] = {
       {"Nooij", "Nội"},  // classic: Nôị
+      {"Nojoi", "Nội"},
       {"Ddaoj", "Đạo"},
       {"DDiaj", "Địa"},
       {"Dduwowngf", "Đường"},
