@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/tcvn3.h"
 #include "base/tcvn3_text.h"
@@ -110,7 +111,7 @@ void open_command(FileName& name) {
   video.videof(0);
   if (file_dialog("Tên File cần mở :"_vn, name)) {
     bx::freeLIST(&DATA);
-    CHANGED = true;
+    CHANGED = false;  // unsaved records were saved or let go at the question
     load(name, false);
   } else {
     name = before;
@@ -118,11 +119,19 @@ void open_command(FileName& name) {
   video.videof(1);
 }
 
+std::vector<const LIST*> record_order() {
+  std::vector<const LIST*> order;
+  for (const LIST* r = DATA; r; r = r->next) order.push_back(r);
+  return order;
+}
+
+// A sort that leaves every record where it was changes nothing.
 void sort_records(int16_t type) {
   bx::headLIST(&DATA);
   if (MODERN.sort && (type == 1 || type == -1)) type = int16_t(3 * type);
+  const std::vector<const LIST*> before = record_order();
   bx::queueLIST(&DATA, type);
-  CHANGED = true;
+  if (record_order() != before) CHANGED = true;
 }
 
 // What the command loop runs for a result of the menu bar; false for Exit.

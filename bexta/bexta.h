@@ -21,8 +21,9 @@ extern MENU MENU1;       // the two items of the menu bar
 extern MENU MENU2;
 extern MENU* mainMENU;  // first bar item
 extern VIDEOF video;    // whole screen, "videof.img"
-// The records differ from the data file as last loaded or saved: set by
-// entry, edit, delete, sort and Open, cleared by a load or a save.
+// The user entered, edited, deleted or reordered records since the data file
+// was last loaded or saved. Cleared by a load, a save and by Open, which
+// drops the records; so a list that holds nothing of the user's never counts.
 extern bool CHANGED;
 
 // Today's conveniences, each off unless its option asks for it.

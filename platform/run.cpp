@@ -61,9 +61,17 @@ const PlatformOption kPlatformOptions[] = {
 };
 
 constexpr int kPlatformCount = int(std::size(kPlatformOptions));
-// getopt_long values: platform rows from kPlatformBase, the program's own
-// from kProgramBase.
-enum : int { kHelp = 'h', kVersion = 1000, kPlatformBase = 1100, kProgramBase = 1200 };
+// getopt_long values: 'h' for -h; the long options' above any character, so
+// that optopt tells a short option's fault from a long one's: platform rows
+// from kPlatformBase, the program's own from kProgramBase.
+enum : int {
+  kShortHelp = 'h',
+  kLongOption = 1000,
+  kHelp = kLongOption,
+  kVersion,
+  kPlatformBase = 1100,
+  kProgramBase = 1200
+};
 
 struct HostRow {
   const char* name;
@@ -107,6 +115,12 @@ struct Parsed {
   int status = -1;              // >= 0: end with it (help, version, a bad option)
 };
 
+const char* long_name(const std::vector<option>& longs, int val) {
+  for (const option& o : longs)
+    if (o.name && o.val == val) return o.name;
+  return "?";
+}
+
 void parse_options(int argc, char** argv, const Program& program, Parsed& p) {
   std::vector<option> longs;
   for (int i = 0; i < kPlatformCount; ++i)
@@ -129,8 +143,7 @@ void parse_options(int argc, char** argv, const Program& program, Parsed& p) {
   for (;;) {
     const int c = getopt_long(argc, argv, ":h", longs.data(), nullptr);
     if (c == -1) break;
-    const std::string given = argv[optind - 1];
-    if (c == kHelp) {
+    if (c == kShortHelp || c == kHelp) {
       usage(program, stdout);
       p.status = 0;
     } else if (c == kVersion) {
@@ -144,13 +157,15 @@ void parse_options(int argc, char** argv, const Program& program, Parsed& p) {
       const PlatformOption& o = kPlatformOptions[c - kPlatformBase];
       const std::string why = o.set(p.host, optarg);
       if (!why.empty()) refuse(std::string("--") + o.name + " " + why);
-    } else if (c == ':') {
-      refuse("option " + given + " needs a value");
-    } else if (given.compare(0, 2, "--") != 0) {
+    } else if (optopt > 0 && optopt < kLongOption) {
+      // Within a cluster (-x.dat) argv[optind - 1] is still the word before it.
       refuse(std::string("unknown option -") + char(optopt));
-    } else if (optopt) {
-      refuse("option " + given.substr(0, given.find('=')) + " takes no value");
+    } else if (optopt >= kLongOption) {
+      const std::string name = std::string("--") + long_name(longs, optopt);
+      refuse("option " + name + (c == ':' ? " needs a value" : " takes no value"));
     } else {
+      // An unknown long option is the whole word just passed.
+      const std::string given = argv[optind - 1];
       refuse("unknown option " + given.substr(0, given.find('=')));
     }
     if (p.status >= 0) return;

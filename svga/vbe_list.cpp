@@ -162,7 +162,7 @@ void WMAIN::show(uint8_t MIN) {
   }
 }
 
-void drag_outline(RECT& r) {
+void drag_outline(RECT& r, DragCursor cursor) {
   const auto outline = [&r] { rectcolor(r.x, r.y, r.X, r.Y, 4, 1, 1); };
   Mshide();
   outline();
@@ -181,8 +181,10 @@ void drag_outline(RECT& r) {
       if (r.X < 30) r.moveto(30, r.Y, uint8_t(1));
       if (r.y < 0) r.moveto(r.x, 0, uint8_t(0));
       outline();
+      if (cursor == DragCursor::after_move) Msshow();
+    } else if (cursor == DragCursor::when_still) {
+      Msshow();
     }
-    Msshow();
   }
   Mshide();
   outline();

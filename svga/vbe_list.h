@@ -49,10 +49,17 @@ class WMAIN : public MENU {
   void show(uint8_t MIN);
 };
 
+// When the cursor comes back while a drag's outline follows the pointer; it is hidden as the
+// drag starts and at every step.
+enum class DragCursor : uint8_t {
+  after_move,  // once the outline has stepped
+  when_still,  // whenever the pointer has not moved since the last look
+};
+
 // Moves r with the pointer while a button is down, drawing its outline where it goes; the
 // right edge stays at 30 or more and the top at 0 or more. On return the outline is gone and
 // the cursor hidden, and r is where the window is to be drawn again.
-void drag_outline(RECT& r);
+void drag_outline(RECT& r, DragCursor cursor);
 
 // Lists of heap copies of MENU; a list is the pointer to its current element.
 void initMENU(MENU** list);

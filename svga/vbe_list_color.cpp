@@ -87,7 +87,7 @@ class Picker {
 };
 
 void Picker::drag() {
-  drag_outline(win_);
+  drag_outline(win_, DragCursor::when_still);
   under_.videof(-2);  // still over the old place
   draw();
 }

@@ -216,7 +216,7 @@ void Dialog::act(int16_t i) {
 }
 
 void Dialog::drag() {
-  drag_outline(r_);
+  drag_outline(r_, DragCursor::after_move);
   under_.videof(-2);  // still over the old place
   draw();
 }

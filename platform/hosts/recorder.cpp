@@ -102,10 +102,26 @@ void Recorder::end(uint64_t at_ns, uint64_t service, int status) {
   file_ = nullptr;
 }
 
+uint64_t Inbox::change_ns(const Item& i) const {
+  const Change& c = changes_[i.a];
+  if (i.kind != Item::Up || !c.down) return 0;
+  return c.machine_ns + (i.host_ns > c.host_ns ? i.host_ns - c.host_ns : 0);
+}
+
+uint64_t Inbox::due_ns() const {
+  if (items_.empty()) return kNever;
+  const Item& i = items_.front();
+  return i.kind == Item::Down || i.kind == Item::Up ? change_ns(i) : 0;
+}
+
 void Inbox::deliver(Machine& m, uint64_t now_ns, Recorder& rec) {
-  if (items_.empty()) return;
-  rec.stamp(now_ns, m.services);
-  for (const Item& i : items_) {
+  size_t n = 0;
+  for (; n < items_.size(); ++n) {
+    const Item& i = items_[n];
+    if ((i.kind == Item::Down || i.kind == Item::Up) &&
+        (changes_[i.a].service == m.services || change_ns(i) > now_ns))
+      break;
+    if (n == 0) rec.stamp(now_ns, m.services);
     switch (i.kind) {
       case Item::Key:
         m.press_key(i.a, i.b);
@@ -121,6 +137,7 @@ void Inbox::deliver(Machine& m, uint64_t now_ns, Recorder& rec) {
         break;
       case Item::Down:
       case Item::Up:
+        changes_[i.a] = {i.kind == Item::Down, i.host_ns, now_ns, m.services};
         m.mouse_button(i.a, i.kind == Item::Down);
         rec.button(i.a, i.kind == Item::Down);
         break;
@@ -130,7 +147,7 @@ void Inbox::deliver(Machine& m, uint64_t now_ns, Recorder& rec) {
         break;
     }
   }
-  items_.clear();
+  items_.erase(items_.begin(), items_.begin() + std::ptrdiff_t(n));
 }
 
 }  // namespace pc

@@ -2,6 +2,7 @@
 // through which the hosts that run in real time hand input to the machine.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -50,19 +51,38 @@ class Recorder {
   bool stamped_ = true;  // the stamp of the coming lines is written
 };
 
-// Input of a host that runs in real time, queued as it comes and handed to
-// the machine at the next service point, where the recording notes it.
+// Input of a host, queued as it comes and handed to the machine at the next
+// service point, where the recording notes it.
+//
+// A button changes at most once a service point, and its release reaches
+// the machine no sooner in machine time than the button was held by the
+// host's clock (`host_ns`, any origin): a press and release that came in
+// one batch are still seen down by a program that polls. What follows a
+// change that must wait, waits behind it.
 class Inbox {
  public:
-  void key(uint8_t ascii, uint8_t scan) { items_.push_back({Item::Key, ascii, scan, 0, 0}); }
-  void extended(uint8_t scan) { items_.push_back({Item::Extended, 0, scan, 0, 0}); }
+  static constexpr uint64_t kNever = UINT64_MAX;
+
+  void key(uint8_t ascii, uint8_t scan) { items_.push_back({Item::Key, ascii, scan, 0, 0, 0}); }
+  void extended(uint8_t scan) { items_.push_back({Item::Extended, 0, scan, 0, 0, 0}); }
   void press(PcKey k) { k.extended() ? extended(k.scan) : key(k.ascii, k.scan); }
-  void move(int16_t x, int16_t y) { items_.push_back({Item::Move, 0, 0, x, y}); }
-  void button(int b, bool down) {
-    items_.push_back({down ? Item::Down : Item::Up, uint8_t(b), 0, 0, 0});
+  void move(int16_t x, int16_t y) { items_.push_back({Item::Move, 0, 0, x, y, 0}); }
+  void button(int b, bool down, uint64_t host_ns) {
+    items_.push_back({down ? Item::Down : Item::Up, uint8_t(b), 0, 0, 0, host_ns});
   }
-  void quit(int status = 0) { items_.push_back({Item::Quit, uint8_t(status), 0, 0, 0}); }
+  void quit(int status = 0) { items_.push_back({Item::Quit, uint8_t(status), 0, 0, 0, 0}); }
   bool empty() const { return items_.empty(); }
+
+  // The machine time from which the next deliver hands something over (at a
+  // new service point); kNever when nothing waits.
+  uint64_t due_ns() const;
+  // Whether input waits to be handed over at machine time `now_ns`.
+  bool due(uint64_t now_ns) const { return due_ns() <= now_ns; }
+  // A wait for machine time `t_us`, ended sooner for a release that waits.
+  uint64_t wait_until_us(uint64_t t_us) const {
+    const uint64_t d = due_ns();
+    return d == kNever ? t_us : std::min(t_us, d / 1000 + (d % 1000 != 0));
+  }
 
   // Into the machine at machine time `now_ns`, and into the recording.
   void deliver(Machine& m, uint64_t now_ns, Recorder& rec);
@@ -72,8 +92,18 @@ class Inbox {
     enum Kind : uint8_t { Key, Extended, Move, Down, Up, Quit } kind;
     uint8_t a, b;
     int16_t x, y;
+    uint64_t host_ns;
   };
+  // The last change handed over, per button.
+  struct Change {
+    bool down = false;
+    uint64_t host_ns = 0, machine_ns = 0, service = kNever;
+  };
+  // The machine time from which the button change `i` may go.
+  uint64_t change_ns(const Item& i) const;
+
   std::vector<Item> items_;
+  Change changes_[3];
 };
 
 }  // namespace pc

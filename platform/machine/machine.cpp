@@ -44,7 +44,6 @@ void Machine::request_quit(int status) {
 void Machine::service() {
   if (in_service) return;
   in_service = true;
-  mouse_settle(*this);
   ++services;
   host->poll();
   timer_run_due(*this);

@@ -82,12 +82,7 @@ struct Keyboard {
 struct Mouse {
   int16_t x = 320, y = 240;
   int16_t min_x = 0, max_x = 639, min_y = 0, max_y = 479;
-  uint16_t buttons = 0;  // as they are now
-  // A press stays in the status (fn 3, 5, 6) until the program has read it
-  // and a service point has passed, even when released sooner: `unread`
-  // holds presses no status call has reported, `held` releases put off,
-  // `seen` the held ones a status call has reported.
-  uint16_t unread = 0, held = 0, seen = 0;
+  uint16_t buttons = 0;
   // Per button: presses and releases since fn 5 or 6 last asked, and where
   // the last one was.
   struct Count {
@@ -154,7 +149,6 @@ bool video_set_mode(Machine& m, uint16_t mode, bool clear);
 void keyboard_bios(Machine& m, Regs& r);
 void mouse_driver(Machine& m, Regs& r);
 void mouse_dispatch(Machine& m);
-void mouse_settle(Machine& m);  // at each service point, before the host's input
 uint8_t dac_read(Machine& m, uint16_t port);
 void dac_write(Machine& m, uint16_t port, uint8_t value);
 void dac_reset(Dac& d);

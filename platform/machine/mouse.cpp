@@ -28,17 +28,8 @@ void reset(Mouse& s) {
   s.event_mask = 0;
   s.routine = nullptr;
   s.pending.clear();
-  s.unread = s.held = s.seen = 0;
   s.presses = {};
   s.releases = {};
-}
-
-// The button status a program reads; reading it counts as seeing `bits`.
-uint16_t status(Mouse& s, uint16_t bits) {
-  const uint16_t shown = s.buttons | s.held;
-  s.unread &= uint16_t(~bits);
-  s.seen |= uint16_t(s.held & bits);
-  return shown;
 }
 }  // namespace
 
@@ -58,13 +49,6 @@ void Machine::mouse_button(int button, bool down) {
   const uint16_t bit = uint16_t(1u << button);
   if (bool(s.buttons & bit) == down) return;
   s.buttons = down ? uint16_t(s.buttons | bit) : uint16_t(s.buttons & ~bit);
-  if (down) {  // a new press, not yet read
-    s.unread |= bit;
-    s.held &= uint16_t(~bit);
-    s.seen &= uint16_t(~bit);
-  } else if (s.unread & bit) {
-    s.held |= bit;
-  }
   Mouse::Count& c = (down ? s.presses : s.releases)[size_t(button)];
   c = {uint16_t(c.n + 1), s.x, s.y};
   // Event mask bits: 1 move, 2/4 left down/up, 8/16 right, 32/64 middle.
@@ -80,7 +64,7 @@ void mouse_driver(Machine& m, Regs& r) {
       r.bx = 3;
       return;
     case 0x03:
-      r.bx = status(s, 7);
+      r.bx = s.buttons;
       r.cx = uint16_t(s.x);
       r.dx = uint16_t(s.y);
       return;
@@ -88,7 +72,7 @@ void mouse_driver(Machine& m, Regs& r) {
     case 0x06:  // releases
       if (r.bx < 3) {
         Mouse::Count& c = (r.ax == 0x05 ? s.presses : s.releases)[r.bx];
-        r.ax = status(s, uint16_t(1u << r.bx));
+        r.ax = s.buttons;
         r.bx = c.n;
         r.cx = uint16_t(c.x);
         r.dx = uint16_t(c.y);
@@ -125,12 +109,6 @@ void mouse_driver(Machine& m, Regs& r) {
     default:
       return;
   }
-}
-
-void mouse_settle(Machine& m) {
-  Mouse& s = m.mouse;
-  s.held &= uint16_t(~s.seen);
-  s.seen = 0;
 }
 
 void mouse_dispatch(Machine& m) {

@@ -227,6 +227,61 @@ TEST_F(RunTest, UnsavedRecordsGoBesideTheFileWhenTheProgramIsStopped) {
   EXPECT_EQ(program_.errors(), "");
 }
 
+// After an Open that found no file the list is empty and holds nothing of the user's: no
+// question at Exit, and nothing written when the run is stopped. What is entered afterwards
+// counts again.
+TEST_F(RunTest, AFailedOpenLeavesNothingUnsaved) {
+  struct Case {
+    const char* name;
+    bool changed_before;  // the records were sorted, and dropped at Open's question
+    void (*then)(Script&);
+    int status;
+    bool saved;  // nothing.dat.save holds the record entered
+  } cases[] = {
+      {"exit", false, [](Script& s) { s.command(1, 3); }, 0, false},
+      {"exit_after_dropping_changes", true, [](Script& s) { s.command(1, 3); }, 0, false},
+      {"stopped", false, [](Script&) {}, 124, false},
+      {"stopped_after_dropping_changes", true, [](Script&) {}, 124, false},
+      {"sorted_and_stopped", false, [](Script& s) { s.command(0, 3, 0); }, 124, false},
+      {"sorted_then_exit", false, [](Script& s) { s.command(0, 3, 1).command(1, 3); }, 0, false},
+      {"entered_and_stopped", false,
+       [](Script& s) { s.command(0, 0).form("Moi", "1", "2", "2003").key("k"); }, 124, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(path("d.txt"), kZedAn);
+    for (const char* f : {"d.txt.save", "nothing.dat.save"}) std::filesystem::remove(path(f));
+    Script s;
+    if (c.changed_before) s.command(0, 3, 0);
+    s.command(1, 1);
+    if (c.changed_before) s.key("k");
+    s.keys("Backspace", 5).type("nothing.dat").key("Enter").dump("a.txt").key("Esc");
+    c.then(s);
+    EXPECT_EQ(run(s, {"d.txt"}), c.status) << program_.errors();
+    EXPECT_TRUE(shows("a.txt", "Không tồn tại File như vậy !"));
+    EXPECT_EQ(std::filesystem::exists(path("nothing.dat.save")), c.saved);
+    if (c.saved) {
+      EXPECT_EQ(read_file(path("nothing.dat.save")), "H" + rec("Moi", "2003", "\1\2"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(path("d.txt.save")));
+    EXPECT_EQ(read_file(path("d.txt")), kZedAn);
+  }
+}
+
+TEST_F(RunTest, ASortThatMovesNoRecordIsNoChange) {
+  struct Case {
+    int sort;  // entry of the sort sub-list
+    bool asks;
+  } cases[] = {{0, false}, {1, true}, {2, true}, {3, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sort);
+    write_file(path("d.txt"), kAnZed);  // An before Zed, years 2 and 1
+    std::filesystem::remove(path("d.txt.save"));
+    EXPECT_EQ(run(Script{}.command(0, 3, c.sort).command(1, 3), {"d.txt"}), c.asks ? 124 : 0);
+    EXPECT_EQ(std::filesystem::exists(path("d.txt.save")), c.asks);
+  }
+}
+
 // The program in a terminal of its own, with keys typed into it; its output
 // is read so that it never waits on the terminal.
 class Terminal {
@@ -311,6 +366,26 @@ TEST_F(RunTest, UnsavedRecordsGoBesideTheFileOnASignal) {
     EXPECT_EQ(read_file(path("d.txt")), kZedAn) << sig;
     EXPECT_NE(read_file(path("err.txt")).find("written to d.txt.save"), std::string::npos) << sig;
   }
+}
+
+TEST_F(RunTest, ASignalAfterAFailedOpenWritesNothing) {
+  write_file(path("d.txt"), kZedAn);
+  Terminal t(program_.folder().path(), "d.txt");
+  ASSERT_TRUE(t.started());
+  t.type(kSortByName);
+  // Open, the sorted records dropped at its question, a name that is no file, the notice.
+  t.type({"\x1bOC", "\r", "\x1bOH", "\x1bOB", "\r", "k"});
+  t.type(std::vector<std::string>(5, "\x7f"));
+  t.type({"nothing.dat", "\r", "x"});
+  t.pause(300);
+  t.signal(SIGTERM);
+  const int status = t.wait(5000);
+  ASSERT_NE(status, -1) << "the program did not end";
+  EXPECT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_FALSE(std::filesystem::exists(path("d.txt.save")));
+  EXPECT_FALSE(std::filesystem::exists(path("nothing.dat.save")));
+  EXPECT_EQ(read_file(path("err.txt")).find("unsaved"), std::string::npos);
+  EXPECT_EQ(read_file(path("d.txt")), kZedAn);
 }
 
 TEST_F(RunTest, UnsavedRecordsGoBesideTheFileOnInterrupt) {

@@ -1,6 +1,8 @@
 #include <cstring>
+#include <sstream>
 
 #include "fixture.h"
+#include "platform/hosts/recorder.h"
 #include "platform/pc.h"
 
 namespace {
@@ -336,45 +338,80 @@ TEST_F(MachineMouse, RangesClampThePointer) {
   EXPECT_EQ(r.dx, 0);
 }
 
-// Steps: L/l left down/up, R/r right down/up, S a service point, and a
-// digit the buttons int 33h fn 3 must report then.
-struct Clicks {
-  const char* steps;
+// Button changes queued in the inbox, then service points 10 ms of machine
+// time apart, each reading the left button through int 33h fn 3.
+struct Batch {
+  const char* events;  // L/l left down/up, each at the host time after it (ms)
+  const char* seen;    // the left button at each service point
   const char* why;
 };
 
-void PrintTo(const Clicks& c, std::ostream* os) {
-  *os << c.steps << " (" << c.why << ")";
+void PrintTo(const Batch& b, std::ostream* os) {
+  *os << b.events << " (" << b.why << ")";
 }
 
-class MouseLatch : public MachineTest, public ::testing::WithParamInterface<Clicks> {};
+class MouseInbox : public MachineTest, public ::testing::WithParamInterface<Batch> {};
 
-TEST_P(MouseLatch, StatusShowsEachPressOnce) {
-  for (const char* c = GetParam().steps; *c; ++c) {
-    SCOPED_TRACE(std::string(GetParam().steps, c + 1));
-    if (*c == 'S') {
-      pc::kbhit();
-    } else if (*c >= '0' && *c <= '9') {
-      pc::Regs r;
-      r.ax = 3;
-      pc::int86(0x33, r);
-      EXPECT_EQ(r.bx, *c - '0');
-    } else {
-      m().mouse_button(*c == 'L' || *c == 'l' ? 0 : 1, *c == 'L' || *c == 'R');
-    }
+TEST_P(MouseInbox, ButtonIsDownAsLongAsItWasHeld) {
+  pc::Inbox inbox;
+  pc::Recorder no_recording;
+  std::istringstream events(GetParam().events);
+  for (std::string e; events >> e;)
+    inbox.button(0, e[0] == 'L', uint64_t(std::stoul(e.substr(1))) * 1'000'000);
+  std::string seen;
+  for (size_t i = 0; i < std::strlen(GetParam().seen); ++i) {
+    ++m().services;
+    inbox.deliver(m(), i * 10'000'000, no_recording);
+    pc::Regs r;
+    r.ax = 3;
+    pc::int86(0x33, r);
+    seen += char('0' + (r.bx & 1));
   }
+  EXPECT_EQ(seen, GetParam().seen);
+  EXPECT_TRUE(inbox.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, MouseLatch,
-    ::testing::Values(Clicks{"Ll11S0", "a quick click: every read until a service point"},
-                      Clicks{"LlSSS1S0", "service points without a read keep it"},
-                      Clicks{"LS1S1l0", "a press held and read: the release shows at once"},
-                      Clicks{"L1lS0", "read before the release: nothing held"},
-                      Clicks{"LlRr3S0", "both buttons"},
-                      Clicks{"LlLl1S0", "two clicks in one batch"},
-                      Clicks{"Ll1LS1l0", "a new press read while the old one is held"},
-                      Clicks{"Ll1LlS1S0", "a new click while the old one is held"}));
+    Cases, MouseInbox,
+    ::testing::Values(Batch{"L0 l0", "100", "press and release in one batch"},
+                      Batch{"L0 l25", "11100", "held 25 ms: released at 30"},
+                      Batch{"L0 l0 L5 l5", "10100", "a double click in one batch"},
+                      Batch{"l0", "00", "a release alone goes at once"},
+                      Batch{"L0", "111", "held on"}));
+
+TEST_F(MachineMouse, AReleaseThatWaitsHoldsBackWhatCameAfterIt) {
+  pc::Inbox inbox;
+  pc::Recorder no_recording;
+  inbox.button(0, true, 0);
+  inbox.button(0, false, 40'000'000);
+  inbox.key('a', 30);
+  ++m().services;
+  inbox.deliver(m(), 0, no_recording);
+  EXPECT_EQ(inbox.due_ns(), 40'000'000u);
+  EXPECT_EQ(inbox.wait_until_us(100'000), 40'000u);
+  ++m().services;
+  inbox.deliver(m(), 39'999'999, no_recording);
+  EXPECT_FALSE(pc::kbhit()) << "the key came after the release";
+  ++m().services;
+  inbox.deliver(m(), 40'000'000, no_recording);
+  EXPECT_TRUE(inbox.empty());
+  EXPECT_EQ(pc::getch(), 'a');
+}
+
+// The headless host keeps the same rules: a script's press and release on
+// one line's time reach a polling program at two service points.
+TEST_F(MachineMouse, ScriptedPressAndReleaseAreSeenByAPollingLoop) {
+  boot("wait 5\ndown left\nup left\nwait 100\n");
+  int downs = 0;
+  for (int i = 0; i < 2000; ++i) {
+    pc::Regs r;
+    r.ax = 3;
+    pc::int86(0x33, r);
+    downs += r.bx & 1;
+    pc::kbhit();
+  }
+  EXPECT_EQ(downs, 1);
+}
 
 TEST_F(MachineMouse, PressAndReleaseCountsSinceLastAsked) {
   m().mouse_move(30, 40);
@@ -389,7 +426,7 @@ TEST_F(MachineMouse, PressAndReleaseCountsSinceLastAsked) {
     r.ax = fn;
     r.bx = 0;
     pc::int86(0x33, r);
-    EXPECT_EQ(r.ax, 1);  // still held for the program
+    EXPECT_EQ(r.ax, 0);  // the button is up
     EXPECT_EQ(r.bx, 2);
     EXPECT_EQ(r.cx, 31);
     EXPECT_EQ(r.dx, 41);

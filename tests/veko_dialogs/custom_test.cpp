@@ -221,6 +221,51 @@ TEST_F(Customize, DraggingTheTitleStripMovesTheDialog) {
   }
 }
 
+// The arrow's top three rows, drawn anywhere on the screen.
+bool cursor_shown(const Screen& s) {
+  const int arrow[3][5] = {{15, 0, -1, -1, -1}, {0, 15, 0, 0, -1}, {15, 4, 12, 14, 0}};
+  for (int y = 0; y + 3 <= 480; ++y)
+    for (int x = 0; x + 5 <= 640; ++x) {
+      bool same = true;
+      for (int j = 0; j < 3 && same; ++j)
+        for (int i = 0; i < 5 && same; ++i)
+          same = arrow[j][i] < 0 || s[size_t(y + j) * 640 + size_t(x + i)] == arrow[j][i];
+      if (same) return true;
+    }
+  return false;
+}
+
+// A second press where a drag ended, with the pointer not moved since: the dialog keeps the
+// cursor hidden until the outline steps; the colour picker shows it while the pointer stands
+// still and hides it as the outline steps.
+TEST_F(Customize, DraggingHidesTheCursorAsEachWindowDoes) {
+  struct Case {
+    const char* name;
+    std::string open;
+    int x, y;  // on the title strip; the drag goes by (30, 20), then by (10, 5)
+    bool held, stepped, still;
+  } cases[] = {
+      {"dialog", "", 300, 140, false, true, true},
+      {"colour_picker", "click 235 220\n" + kClick, 250, 312, true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto at = [&c](int dx, int dy) {
+      return "mouse " + std::to_string(c.x + dx) + " " + std::to_string(c.y + dy) + "\n";
+    };
+    const std::string script = "wait 20\n" + c.open + at(0, 0) + "down left\nwait 20\n" +
+                               at(30, 20) + "wait 20\nup left\nwait 50\ndown left\nwait 20\n" +
+                               dump("held") + at(40, 25) + "wait 1\n" + dump("stepped") +
+                               "wait 20\n" + dump("still") + "up left\nwait 50\nmouse 600 470\n" +
+                               keys({"Esc", "Esc"});
+    run(script, true);
+    EXPECT_EQ(cursor_shown(dumped("held")), c.held);
+    EXPECT_EQ(cursor_shown(dumped("stepped")), c.stepped);
+    EXPECT_EQ(cursor_shown(dumped("still")), c.still);
+    expect_untouched(false);
+  }
+}
+
 TEST_F(Customize, ClickOnTheTitleBarEditsTheProgramTitle) {
   // The title is 73 bytes long and the field takes at most 70: three typed bytes, two fit.
   run("wait 20\nclick 300 10\n" +

@@ -277,7 +277,7 @@ std::string script_key(uint8_t ascii, uint8_t scan) {
 }
 
 uint64_t HeadlessHost::next_event_ns() const {
-  return next_ < actions_.size() ? actions_[next_].at_ns : end_ns_;
+  return std::min(next_ < actions_.size() ? actions_[next_].at_ns : end_ns_, input_.due_ns());
 }
 
 void HeadlessHost::wait_until_us(uint64_t t) {
@@ -294,7 +294,8 @@ void HeadlessHost::poll() {
   while (next_ < actions_.size() && actions_[next_].at_ns <= now_ns_ &&
          actions_[next_].service <= m.services)
     run(actions_[next_++]);
-  if (next_ == actions_.size() && now_ns_ >= end_ns_ && !m.quit_pending) {
+  input_.deliver(m, now_ns_, recorder_);
+  if (next_ == actions_.size() && input_.empty() && now_ns_ >= end_ns_ && !m.quit_pending) {
     recorder_.stamp(now_ns_, m.services);
     recorder_.line("quit 124");
     m.request_quit(124);
@@ -328,7 +329,7 @@ void HeadlessHost::run(const Action& a) {
       break;
     case Action::Down:
     case Action::Up:
-      input_.button(a.a, a.kind == Action::Down);
+      input_.button(a.a, a.kind == Action::Down, a.at_ns);
       break;
     case Action::Shot:
       ok = write_screenshot(m, a.file, capture_scale_);

@@ -371,13 +371,14 @@ void SdlHost::finish(int status) {
 // to carry out. A frame due during the wait is shown as it starts, or it
 // wakes for one.
 void SdlHost::wait(uint64_t t) {
+  t = inbox_.wait_until_us(t);
   // Ahead, a frame whose beat falls within the wait goes out before machine
   // time runs on past it.
   if (const uint64_t now = real_ns() / 1000; ahead(now)) present_if_due(now, t);
   if (clock_.run_ahead(t * 1000, horizon_ns(real_ns()))) return;
   for (;;) {
     const uint64_t now = real_ns() / 1000;
-    if (now >= t || !inbox_.empty() || shot_due_ || capture_due_) {
+    if (now >= t || inbox_.due(clock_.now_ns()) || shot_due_ || capture_due_) {
       clock_.waited(real_ns(), t * 1000);
       return;
     }
@@ -523,7 +524,7 @@ bool SdlHost::handle(const SDL_Event& e) {
                                                                 : -1;
       if (button < 0) return false;
       mouse_at(e.button.x, e.button.y);
-      inbox_.button(button, e.type == SDL_MOUSEBUTTONDOWN);
+      inbox_.button(button, e.type == SDL_MOUSEBUTTONDOWN, uint64_t(e.button.timestamp) * 1'000'000);
       return true;
     }
     default:

@@ -376,7 +376,7 @@ void TerminalHost::wait_until_us(uint64_t t) {
   for (;;) {
     read_input();
     handle_signals();
-    if (shot_due_ || !inbox_.empty() || quit_signal() || real_us() >= t) break;
+    if (shot_due_ || inbox_.due(clock_.now_ns()) || quit_signal() || real_us() >= t) break;
     if (real_us() >= next_frame_us_) present();
     uint64_t until = t;
     if (shown_ == Shown::Screen && !machine().video.graphics()) {

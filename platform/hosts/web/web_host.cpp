@@ -7,12 +7,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <deque>
 #include <fstream>
 #include <sstream>
 
 #include "platform/hosts/factories.h"
 #include "platform/hosts/headless/headless.h"
+#include "platform/hosts/recorder.h"
 #include "platform/hosts/view.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/render.h"
@@ -39,15 +39,16 @@ constexpr uint64_t kMaxLagNs = 100'000'000;
 // The page gets a turn at least this often, in page time.
 constexpr double kYieldMs = 16;
 
-struct Event {
-  enum Kind { Key, Move, Button } kind;
-  int a = 0, b = 0;
-  PcKey key = {};
-};
-
-std::deque<Event>& events() {
-  static std::deque<Event> q;
+// The page's input, which its handlers queue while the program sleeps.
+Inbox& inbox() {
+  static Inbox q;
   return q;
+}
+
+// The page records nothing.
+Recorder& no_recording() {
+  static Recorder r;
+  return r;
 }
 
 }  // namespace
@@ -64,7 +65,7 @@ void frame_rgba(const Frame& f, std::vector<uint8_t>& out) {
 }
 
 void web_queue_key(PcKey k) {
-  events().push_back({Event::Key, 0, 0, k});
+  inbox().press(k);
 }
 
 WebHost::WebHost(std::unique_ptr<HeadlessHost> script) : script_(std::move(script)) {
@@ -86,10 +87,10 @@ void WebHost::wait_until_us(uint64_t t) {
     return;
   }
   // Sleep in steps, so that input cuts a wait short.
-  const uint64_t target = t * 1000;
+  const uint64_t target = inbox().wait_until_us(t) * 1000;
   for (;;) {
     const uint64_t page = page_ns();
-    if (page >= target || !events().empty()) {
+    if (page >= target || inbox().due(now_ns_)) {
       now_ns_ = std::max(now_ns_, std::min(target, page));
       return;
     }
@@ -122,21 +123,7 @@ void WebHost::poll() {
   if (script_) {
     script_->poll();
   } else {
-    while (!events().empty()) {
-      const Event e = events().front();
-      events().pop_front();
-      switch (e.kind) {
-        case Event::Key:
-          m.press(e.key);
-          break;
-        case Event::Move:
-          m.mouse_move(int16_t(e.a), int16_t(e.b));
-          break;
-        case Event::Button:
-          m.mouse_button(e.a, e.b != 0);
-          break;
-      }
-    }
+    inbox().deliver(m, now_ns_, no_recording());
   }
   if (now_us() * 1000 >= next_present_ns_) {
     next_present_ns_ = now_us() * 1000 + kPresentNs;
@@ -249,10 +236,11 @@ std::unique_ptr<Host> make_web_host(const HostOptions& o, std::string& error) {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void web_mouse(int x, int y) {
-  pc::events().push_back({pc::Event::Move, x, y});
+  pc::inbox().move(int16_t(x), int16_t(y));
 }
 
-EMSCRIPTEN_KEEPALIVE void web_button(int button, int down) {
-  pc::events().push_back({pc::Event::Button, button, down});
+// `at_ms`: the event's timeStamp.
+EMSCRIPTEN_KEEPALIVE void web_button(int button, int down, double at_ms) {
+  pc::inbox().button(button, down != 0, at_ms > 0 ? uint64_t(at_ms * 1e6) : 0);
 }
 }

@@ -140,7 +140,7 @@ function point(e) {
 function button(e, down) {
   if (!(e.button in BUTTONS) || !page.mod || page.script) return;
   point(e);
-  page.mod._web_button(BUTTONS[e.button], down);
+  page.mod._web_button(BUTTONS[e.button], down, e.timeStamp);
   e.preventDefault();
 }
 page.canvas.addEventListener("pointermove", point);
