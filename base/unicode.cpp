@@ -3,8 +3,10 @@
 #include <unicode/ucol.h>
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <numeric>
 
 namespace text {
 
@@ -20,18 +22,30 @@ char32_t to_lower(char32_t c) {
   return static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(c)));
 }
 
-int collate_vietnamese(std::string_view a, std::string_view b) {
+std::vector<int32_t> vietnamese_ranks(const std::vector<std::string>& texts) {
   // Opened once, for the life of the program.
   static UCollator* const collator = [] {
     UErrorCode status = U_ZERO_ERROR;
     UCollator* c = ucol_open("vi", &status);
     return U_SUCCESS(status) ? c : nullptr;
   }();
-  if (!collator) return a.compare(b);
-  UErrorCode status = U_ZERO_ERROR;
-  const UCollationResult r =
-      ucol_strcollUTF8(collator, a.data(), int32_t(a.size()), b.data(), int32_t(b.size()), &status);
-  return U_SUCCESS(status) ? int(r) : a.compare(b);
+  const auto before = [&](uint32_t a, uint32_t b) {
+    const std::string &x = texts[a], &y = texts[b];
+    if (!collator) return x < y;
+    UErrorCode status = U_ZERO_ERROR;
+    return ucol_strcollUTF8(collator, x.data(), int32_t(x.size()), y.data(), int32_t(y.size()),
+                            &status) == UCOL_LESS;
+  };
+  std::vector<uint32_t> order(texts.size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::sort(order.begin(), order.end(), before);
+  std::vector<int32_t> rank(texts.size());
+  int32_t next = 0;
+  for (size_t k = 0; k < order.size(); ++k) {
+    if (k > 0 && before(order[k - 1], order[k])) ++next;
+    rank[order[k]] = next;
+  }
+  return rank;
 }
 
 }  // namespace text

@@ -1,6 +1,5 @@
 #include "common/list_bexta.h"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <new>
@@ -56,26 +55,18 @@ int16_t code_of(const LIST* n) {
   return n->code;
 }
 
-// Each node's place among the distinct names from r on in Vietnamese order: 0 for the
-// first, equal names equal.
+// Each node from r on with its name's place in Vietnamese order.
 std::unordered_map<const LIST*, int32_t> vietnamese_ranks(LIST* r) {
-  std::vector<std::pair<std::string, const LIST*>> named;
+  std::vector<std::string> names;
   for (const LIST* n = r; n; n = n->next) {
-    std::string utf8;
+    std::string& utf8 = names.emplace_back();
     for (const char* c = n->str; *c; ++c) text::append_utf8(utf8, tcvn3::to_unicode(uint8_t(*c)));
-    named.emplace_back(std::move(utf8), n);
   }
-  const auto before = [](const auto& a, const auto& b) {
-    return text::collate_vietnamese(a.first, b.first) < 0;
-  };
-  std::sort(named.begin(), named.end(), before);
-  std::unordered_map<const LIST*, int32_t> rank;
-  int32_t next = 0;
-  for (size_t i = 0; i < named.size(); ++i) {
-    if (i > 0 && before(named[i - 1], named[i])) ++next;
-    rank[named[i].second] = next;
-  }
-  return rank;
+  const std::vector<int32_t> rank = text::vietnamese_ranks(names);
+  std::unordered_map<const LIST*, int32_t> of;
+  size_t i = 0;
+  for (const LIST* n = r; n; n = n->next) of[n] = rank[i++];
+  return of;
 }
 }  // namespace
 
