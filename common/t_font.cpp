@@ -348,19 +348,15 @@ int16_t modern_compose(char* str, int16_t pos) {
     place_tone(w);
     return put(w);
   }
-  const int row = find_byte(kToneKeys, 6, ch);
-  if (row == 0) {
-    if (tone == 0) return 0;
-    std::string w = rest;
+  const auto untoned = [](std::string w) {
     for (char& c : w) c = split(c).base;
-    return put(w);
-  }
+    return w;
+  };
+  const int row = find_byte(kToneKeys, 6, ch);
+  if (row == 0) return tone == 0 ? 0 : put(untoned(rest));  // z
+  if (row > 0 && row == tone) return put(untoned(word));    // the same key again is typed
   if (row > 0) {
-    std::string w = row == tone ? word : rest;
-    if (row == tone) {
-      for (char& c : w) c = split(c).base;  // the second press takes the tone off
-      return put(w);
-    }
+    std::string w = rest;
     return set_tone(w, row) ? put(w) : 0;
   }
   std::string w = word;
