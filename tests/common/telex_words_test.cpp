@@ -1,6 +1,7 @@
 // Today's Telex against a table of words and names: each is typed the ways people type it,
 // with keys worked out from the spelling (Unicode's decomposition), and must come out as
-// spelt. The classic rules type the same keys for comparison.
+// spelt. The classic rules type the same keys for comparison. The search's folding is checked
+// against the same decomposition.
 #include <gtest/gtest.h>
 #include <utf8proc.h>
 
@@ -187,6 +188,18 @@ TEST(TelexWords, ModernTypesEveryWordEveryWay) {
   if (out) std::fclose(out);
   std::printf("%zu lines, %d typings; classic rules spell %d of them right\n", words.size(),
               typings, classic_right);
+}
+
+// The search's folding against Unicode's decomposition: every letter gives its plain
+// small ASCII letter (đ and Đ give d).
+TEST(VNbase, EveryLetterGivesItsPlainLetter) {
+  for (const tcvn3::Letter& l : tcvn3::kLetters) {
+    const char plain = keys_of(l.unicode, false).keys[0];
+    EXPECT_EQ(VNbase(char(l.code)), char(plain | 0x20)) << "byte " << int(l.code);
+  }
+  EXPECT_EQ(VNbase('A'), 'a');
+  EXPECT_EQ(VNbase(' '), ' ');
+  EXPECT_EQ(VNbase('7'), '7');
 }
 
 struct Typing {
