@@ -1,0 +1,702 @@
+#!/usr/bin/env python3
+"""Golden frames: runs the headless scripts of tests/golden (and the generated ones) and checks
+every output against the hashes kept in tests/golden/hashes.txt.
+
+  golden.py check   --bin DIR [--group G]...   compare with the stored hashes
+  golden.py update  --bin DIR [--group G]...   rewrite the stored hashes
+  golden.py compare --a DIR --b DIR [--group G]...   the corpus through two builds
+  golden.py write   --out DIR [--group G]...   write the corpus's scripts, as run
+  golden.py groups                             list the groups and their scripts
+
+Only hashes are stored. Each distinct output also has a signature in signatures.txt: hashes of
+bands of 8 rows and of 8 columns of a dump, of text rows and columns, of palette entries, of
+blocks of a file, so that a difference can be located without the old output.
+"""
+
+import argparse
+import base64
+import concurrent.futures
+import hashlib
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CORPUS = os.path.join(ROOT, "tests", "golden")
+HASHES = os.path.join(CORPUS, "hashes.txt")
+SIGNATURES = os.path.join(CORPUS, "signatures.txt")
+FIXTURE = os.path.join(CORPUS, "records.dat")
+PROGRAMS = ("veko", "bexta", "pixen")
+WIDTH, HEIGHT, BAND = 640, 480, 8
+RANDOM_RUNS = 20
+RANDOM_MS = 60000
+
+
+# ---------------------------------------------------------------------------------------------
+# A PRNG of our own (splitmix64), so that the generated runs never depend on a library.
+
+class Rng:
+    MASK = (1 << 64) - 1
+
+    def __init__(self, seed):
+        self.state = seed & self.MASK
+
+    def next(self):
+        self.state = (self.state + 0x9E3779B97F4A7C15) & self.MASK
+        z = self.state
+        z = ((z ^ (z >> 30)) * 0xBF58476D1CE4E5B9) & self.MASK
+        z = ((z ^ (z >> 27)) * 0x94D049BB133111EB) & self.MASK
+        return z ^ (z >> 31)
+
+    def below(self, n):
+        return self.next() % n
+
+    def between(self, lo, hi):
+        return lo + self.below(hi - lo + 1)
+
+    def pick(self, table):
+        """table: (weight, value) pairs."""
+        r = self.below(sum(w for w, _ in table))
+        for w, v in table:
+            if r < w:
+                return v
+            r -= w
+        raise AssertionError
+
+
+# ---------------------------------------------------------------------------------------------
+# Generated scripts.
+
+class Writer:
+    """Builds a script on a machine-time line, with a dump and a palette every `every` ms."""
+
+    def __init__(self, every, stem="t"):
+        self.lines, self.now, self.every, self.stem = [], 0, every, stem
+        self.next_out = every
+
+    def advance(self, ms):
+        end = self.now + ms
+        while self.next_out <= end:
+            self.wait(self.next_out - self.now)
+            self.out()
+            self.next_out += self.every
+        self.wait(end - self.now)
+
+    def wait(self, ms):
+        if ms > 0:
+            self.lines.append(f"wait {ms}")
+            self.now += ms
+
+    def out(self):
+        name = f"{self.stem}{self.now:05d}"
+        self.lines.append(f"dump {name}.dump")
+        self.lines.append(f"palette {name}.pal")
+
+    def text(self):
+        return "\n".join(self.lines) + "\n"
+
+
+def frames_script(title, skip, first_ms, every, rest_ms=0, rest_every=1000):
+    w = Writer(every)
+    w.lines.append(f"# {title}")
+    if skip:
+        w.lines.append("key z z z")
+    w.advance(first_ms)
+    if rest_ms:
+        w.every = rest_every
+        w.next_out = w.now + rest_every
+        w.advance(rest_ms)
+    w.lines.append("quit")
+    return w.text()
+
+
+VEKO_LETTERS = "gudoa=cxrhHfF123456PMK"
+VEKO_EXITS = ("t", "T", "k", "Esc")
+
+
+def veko_event(rng, w):
+    """One random key or mouse action on veko. The keys that leave the program wait for the last
+    ten seconds; '-' closes every dialog and only slows the beam on the main screen."""
+    late = w.now >= RANDOM_MS - 10000
+    kind = rng.pick([(72, "key"), (10, "click"), (5, "drag"), (4, "press"), (3, "move"),
+                     (6 if late else 0, "exit")])
+    if kind == "key":
+        key = rng.pick([
+            (10, lambda: rng.pick([(1, "Tab"), (1, "Space"), (1, "Right"), (1, "Down"),
+                                   (1, "ShiftTab"), (1, "Left"), (1, "Up")])),
+            (4, lambda: "Enter"),
+            (18, lambda: VEKO_LETTERS[rng.below(len(VEKO_LETTERS))]),
+            (7, lambda: "-"),
+            (7, lambda: str(rng.below(10))),
+            (2, lambda: rng.pick([(1, "Backspace"), (1, "Home"), (1, "End"), (1, "Del"),
+                                  (1, "PgUp"), (1, "PgDn"), (1, "F1"), (1, "z")])),
+        ])()
+        w.lines.append(f"key {key}")
+    elif kind == "exit":
+        w.lines.append(f"key {VEKO_EXITS[rng.below(len(VEKO_EXITS))]}")
+    else:
+        x, y = mouse_point(rng)
+        if kind == "click":
+            button = rng.pick([(8, "left"), (2, "right")])
+            w.lines.append(f"click {x} {y} {button}")
+        elif kind == "move":
+            w.lines.append(f"mouse {x} {y}")
+        else:
+            if kind == "drag":  # the customize dialog's and the picker's title strips
+                x, y = rng.pick([(3, (rng.between(200, 425), rng.between(135, 150))),
+                                 (1, (rng.between(135, 395), rng.between(305, 320))),
+                                 (1, (x, y))])
+            w.lines.append(f"mouse {x} {y}")
+            w.lines.append("down left")
+            for _ in range(rng.between(0, 5)):
+                w.advance(rng.between(5, 120))
+                x = min(639, max(0, x + rng.between(-120, 120)))
+                y = min(479, max(0, y + rng.between(-90, 90)))
+                w.lines.append(f"mouse {x} {y}")
+            w.advance(rng.between(10, 400))
+            w.lines.append("up left")
+
+
+def mouse_point(rng):
+    area = rng.pick([(5, (150, 130, 475, 365)),   # the customize dialog
+                     (2, (130, 300, 430, 400)),   # where its colour picker opens
+                     (1, (26, 1, 613, 20)),       # the title bar
+                     (1, (341, 322, 633, 475)),   # the command bar
+                     (3, (0, 0, 639, 479))])
+    return rng.between(area[0], area[2]), rng.between(area[1], area[3])
+
+
+BEXTA_TYPED = "aeodwsfrxjzniuhgtclmAEODbpqvy0123456789 "
+
+
+def bexta_event(rng, w):
+    kind = rng.pick([(90, "key"), (6, "type"), (4, "mouse")])
+    if kind == "key":
+        key = rng.pick([(8, "Up"), (10, "Down"), (6, "Left"), (6, "Right"), (14, "Enter"),
+                        (5, "Esc"), (3, "Tab"), (2, "ShiftTab"), (3, "Home"), (3, "End"),
+                        (2, "PgUp"), (2, "PgDn"), (3, "Backspace"), (2, "Del"), (1, "Ins"),
+                        (1, "CtrlZ"), (2, "-"), (2, "Space"), (1, "k"), (1, "K"), (1, "c"),
+                        (1, "C"), (1, "F1")])
+        w.lines.append(f"key {key}")
+    elif kind == "type":
+        w.lines.append("type " + "".join(BEXTA_TYPED[rng.below(len(BEXTA_TYPED))]
+                                         for _ in range(rng.between(1, 12))).rstrip())
+    else:
+        x, y = rng.between(0, 639), rng.between(0, 399)
+        w.lines.append(f"click {x} {y}")
+
+
+def pixen_event(rng, w):
+    if rng.below(4) == 0:
+        w.lines.append(f"click {rng.between(0, 639)} {rng.between(0, 479)}")
+    else:
+        w.lines.append(f"key {rng.pick([(3, 'Space'), (2, 'Enter'), (1, 'Esc'), (2, 'x')])}")
+
+
+def random_script(program, index):
+    seed = (PROGRAMS.index(program) + 1) << 32 | index
+    rng = Rng(seed)
+    event, every, gaps = {
+        "veko": (veko_event, 3000, [(70, (20, 400)), (25, (400, 2000)), (5, (2000, 5000))]),
+        "bexta": (bexta_event, 2000, [(80, (10, 300)), (20, (300, 2000))]),
+        "pixen": (pixen_event, 2000, [(1, (100, 1500)), (2, (1500, 15000))]),
+    }[program]
+    w = Writer(every)
+    w.lines.append(f"# {program}: random keys and mouse, seed {seed:#x}")
+    while True:
+        lo, hi = rng.pick(gaps)
+        gap = rng.between(lo, hi)
+        if w.now + gap >= RANDOM_MS:
+            break
+        w.advance(gap)
+        event(rng, w)
+    w.advance(RANDOM_MS - w.now)
+    w.lines.append("quit")
+    return w.text()
+
+
+# ---------------------------------------------------------------------------------------------
+# The corpus: groups of scripts, each (name, program, script text, uses the fixture).
+
+INPUT_COMMANDS = ("key", "type", "byte", "ext", "mouse", "down", "up", "click")
+
+
+def expand_steps(text):
+    """A hand-written script may say `#@ step MS`: from there on, each input line is followed by
+    MS ms of machine time, a dump and a palette named after the line (`#@ step off` ends it).
+    Returns the script as run and, for each of its lines, the line of the hand-written one."""
+    out, origin, step = [], [], None
+    for number, line in enumerate(text.splitlines(), 1):
+        words = line.split()
+        if words[:2] == ["#@", "step"]:
+            step = None if words[2] == "off" else int(words[2])
+        out.append(line)
+        origin.append(number)
+        if step is not None and words and words[0] in INPUT_COMMANDS:
+            for extra in (f"wait {step}", f"dump {number:03d}.dump", f"palette {number:03d}.pal"):
+                out.append(extra)
+                origin.append(number)
+    return "\n".join(out) + "\n", origin
+
+
+def hand_scripts():
+    out = []
+    for name in sorted(os.listdir(CORPUS)):
+        if not name.endswith(".txt") or name in ("hashes.txt", "signatures.txt"):
+            continue
+        program = name.split("_")[0]
+        if program not in PROGRAMS:
+            continue
+        with open(os.path.join(CORPUS, name), encoding="utf-8") as f:
+            text = f.read()
+        fixture = "#@ no fixture" not in text
+        out.append(Script(name[:-4], program, text, fixture))
+    return out
+
+
+class Script:
+    def __init__(self, name, program, source, fixture):
+        self.name, self.program, self.source, self.fixture = name, program, source, fixture
+        self.text, self.origin = expand_steps(source)
+        self.source_lines = source.splitlines()
+
+    def step(self, number):
+        """The hand-written line that an output line of the run comes from."""
+        line = self.origin[number - 1]
+        return line, self.source_lines[line - 1].strip()
+
+
+def corpus():
+    groups = {}
+    for script in hand_scripts():
+        groups.setdefault(script.program, []).append(script)
+    groups["veko_frames"] = [
+        Script("veko_frames_splash", "veko",
+               frames_script("veko's first 60 s, the splash played through", False, 20000, 250,
+                             40000, 1000), False),
+        Script("veko_frames_main", "veko",
+               frames_script("veko's first 20 s with the splash skipped", True, 20000, 250),
+               False),
+    ]
+    for program, parts in (("veko", 4), ("bexta", 1), ("pixen", 1)):
+        for i in range(RANDOM_RUNS):
+            group = f"{program}_random" + (f"_{i * parts // RANDOM_RUNS + 1}" if parts > 1 else "")
+            groups.setdefault(group, []).append(
+                Script(f"{program}_random_{i:02d}", program, random_script(program, i), True))
+    return groups
+
+
+def select(groups, wanted):
+    if not wanted:
+        return [s for g in groups.values() for s in g]
+    unknown = [g for g in wanted if g not in groups]
+    if unknown:
+        sys.exit(f"golden: no group {', '.join(unknown)}; groups: {', '.join(groups)}")
+    return [s for g in wanted for s in groups[g]]
+
+
+# ---------------------------------------------------------------------------------------------
+# Running a script.
+
+OUTPUT_COMMANDS = ("dump", "text", "palette", "shot")
+
+
+def script_outputs(text):
+    """(line number, command, file) of each output line."""
+    outs = []
+    for number, line in enumerate(text.splitlines(), 1):
+        words = line.split()
+        if len(words) == 2 and words[0] in OUTPUT_COMMANDS and words[1] != "stop":
+            outs.append((number, words[0], words[1]))
+    return outs
+
+
+def scratch_root():
+    return "/dev/shm" if os.path.isdir("/dev/shm") and os.access("/dev/shm", os.W_OK) else None
+
+
+def run_script(bindir, script, keep=None):
+    """Runs one script; returns [(line, label, kind, bytes or None)]."""
+    name, program, text, fixture = script.name, script.program, script.text, script.fixture
+    work = tempfile.mkdtemp(prefix=f"golden-{name}-", dir=scratch_root())
+    try:
+        with open(os.path.join(work, "script"), "w", encoding="utf-8") as f:
+            f.write(text)
+        if program == "bexta" and fixture:
+            shutil.copy(FIXTURE, os.path.join(work, "-bexta.txt"))
+        proc = subprocess.run([os.path.join(bindir, program), "--host=headless", "--script=script",
+                               "--state=state"], cwd=work, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+        results = []
+        seen = {"script", "state"}
+        for number, command, file in script_outputs(text):
+            seen.add(file)
+            path = os.path.join(work, file)
+            data = None
+            if os.path.isfile(path):
+                with open(path, "rb") as f:
+                    data = f.read()
+            results.append((str(script.origin[number - 1]), f"{command} {file}",
+                            kind_of(command, data), data))
+        for file in sorted(os.listdir(work)):
+            if file not in seen and os.path.isfile(os.path.join(work, file)):
+                with open(os.path.join(work, file), "rb") as f:
+                    results.append(("end", f"file {file}", "file", f.read()))
+        state = os.path.join(work, "state")
+        results.append(("end", "state", "file",
+                        open(state, "rb").read() if os.path.isfile(state) else None))
+        results.append(("end", "exit", "file", b"%d" % proc.returncode))
+        results.append(("end", "stdout", "file", proc.stdout))
+        results.append(("end", "stderr", "file", proc.stderr))
+        if keep:
+            dest = os.path.join(keep, name)
+            shutil.rmtree(dest, ignore_errors=True)
+            shutil.copytree(work, dest)
+        return results
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def kind_of(command, data):
+    if data is None:
+        return "none"
+    if command == "dump":
+        return {WIDTH * HEIGHT: "pixels", 4000: "cells"}.get(len(data), "file")
+    if command == "palette" and len(data) == 768:
+        return "palette"
+    if command == "text":
+        return "text"
+    return "file"
+
+
+# ---------------------------------------------------------------------------------------------
+# Hashes and signatures.
+
+def digest(data, size=8):
+    return hashlib.blake2b(data, digest_size=size).digest()
+
+
+def full_hash(data):
+    return "absent" if data is None else digest(data).hex()
+
+
+def bands(parts):
+    return b"".join(digest(p, 2) for p in parts)
+
+
+def text_grid(data):
+    rows = data.decode("utf-8", "replace").split("\n")
+    width = max((len(r) for r in rows), default=0)
+    return [r.ljust(width) for r in rows]
+
+
+def signature(kind, data):
+    """The bytes that locate a difference in an output of this kind."""
+    if kind == "pixels":
+        rows = [data[y * WIDTH:(y + BAND) * WIDTH] for y in range(0, HEIGHT, BAND)]
+        columns = [data[x::WIDTH] for x in range(WIDTH)]
+        cols = [b"".join(columns[x:x + BAND]) for x in range(0, WIDTH, BAND)]
+        return bands(rows) + bands(cols)
+    if kind == "cells":
+        rows = [data[r * 160:(r + 1) * 160] for r in range(25)]
+        cols = [data[c * 2::160] + data[c * 2 + 1::160] for c in range(80)]
+        return bands(rows) + bands(cols)
+    if kind == "palette":
+        return b"".join(digest(data[i * 3:i * 3 + 3], 1) for i in range(256))
+    if kind == "text":
+        grid = text_grid(data)
+        cols = ["".join(r[c] for r in grid) for c in range(len(grid[0]) if grid else 0)]
+        return (bytes([len(grid)]) + bands(r.encode() for r in grid) +
+                bands(c.encode() for c in cols))
+    if len(data) <= 96:
+        return data
+    block = -(-len(data) // 48)
+    return len(data).to_bytes(4, "big") + bands(data[i:i + block]
+                                                for i in range(0, len(data), block))
+
+
+def ranges(indices, scale=1):
+    """[3, 4, 5, 9] -> '3-5, 9' (times scale, as pixel ranges of bands)."""
+    out, start, prev = [], None, None
+    for i in indices + [None]:
+        if start is not None and (i is None or i != prev + 1):
+            lo, hi = start * scale, (prev + 1) * scale - 1
+            out.append(f"{lo}" if lo == hi else f"{lo}-{hi}")
+            start = None
+        if i is not None and start is None:
+            start = i
+        prev = i
+    return ", ".join(out) if out else "none"
+
+
+def split2(sig):
+    return [sig[i:i + 2] for i in range(0, len(sig), 2)]
+
+
+def differing(a, b):
+    return [i for i, (x, y) in enumerate(zip(a, b)) if x != y]
+
+
+def region_from_signatures(kind, old, new):
+    """Where new differs from old, from their signatures alone."""
+    if kind == "pixels":
+        a, b = split2(old), split2(new)
+        rows, cols = differing(a[:60], b[:60]), differing(a[60:], b[60:])
+        return (f"pixel rows {ranges(rows, BAND)}, columns {ranges(cols, BAND)} "
+                f"(in bands of {BAND})")
+    if kind == "cells":
+        a, b = split2(old), split2(new)
+        return (f"cell rows {ranges(differing(a[:25], b[:25]))}, "
+                f"columns {ranges(differing(a[25:], b[25:]))}")
+    if kind == "palette":
+        return f"palette entries {ranges(differing(old, new))}"
+    if kind == "text":
+        if old[0] != new[0]:
+            return f"{new[0]} lines instead of {old[0]}"
+        n = old[0]
+        a, b = split2(old[1:]), split2(new[1:])
+        return (f"text lines {ranges([r + 1 for r in differing(a[:n], b[:n])])}, "
+                f"columns {ranges(differing(a[n:], b[n:]))}")
+    if len(old) <= 96 or len(new) <= 96:
+        return f"was {show_bytes(old)}, now {show_bytes(new)}"
+    if old[:4] != new[:4]:
+        return (f"{int.from_bytes(new[:4], 'big')} bytes instead of "
+                f"{int.from_bytes(old[:4], 'big')}")
+    size = int.from_bytes(old[:4], "big")
+    block = -(-size // 48)
+    return f"bytes {ranges(differing(split2(old[4:]), split2(new[4:])), block)}"
+
+
+def show_bytes(data):
+    text = data.decode("utf-8", "replace").strip()
+    return repr(text if len(text) <= 60 else text[:57] + "...")
+
+
+def region_exact(kind_a, a, kind_b, b):
+    """Where two outputs differ, from the outputs themselves."""
+    if a is None or b is None:
+        return "only in " + ("b" if a is None else "a")
+    if kind_a != kind_b or len(a) != len(b):
+        return f"{kind_a} of {len(a)} bytes against {kind_b} of {len(b)} bytes"
+    if kind_a in ("pixels", "cells"):
+        stride, cell = (WIDTH, 1) if kind_a == "pixels" else (160, 2)
+        diff = [i // cell for i in range(len(a)) if a[i] != b[i]]
+        diff = sorted(set(diff))
+        width = stride // cell
+        ys = [i // width for i in diff]
+        xs = [i % width for i in diff]
+        what = "pixels" if kind_a == "pixels" else "cells"
+        return (f"{len(diff)} {what} in rows {min(ys)}-{max(ys)}, columns {min(xs)}-{max(xs)}")
+    if kind_a == "palette":
+        entries = sorted({i // 3 for i in range(768) if a[i] != b[i]})
+        return f"palette entries {ranges(entries)}"
+    if kind_a == "text":
+        ga, gb = text_grid(a), text_grid(b)
+        lines = [i + 1 for i, (x, y) in enumerate(zip(ga, gb)) if x != y]
+        return f"text lines {ranges(lines)}"
+    if len(a) <= 96 and len(b) <= 96:
+        return f"a {show_bytes(a)}, b {show_bytes(b)}"
+    first = next(i for i in range(len(a)) if a[i] != b[i])
+    return f"from byte {first}"
+
+
+# ---------------------------------------------------------------------------------------------
+# The stored files.
+
+def load_hashes():
+    """{script: [(line, label, hash)]} and {hash: (kind, signature)}."""
+    hashes, sigs = {}, {}
+    if os.path.exists(HASHES):
+        with open(HASHES, encoding="utf-8") as f:
+            for line in f:
+                if line.startswith("#") or not line.strip():
+                    continue
+                script, number, value, label = line.rstrip("\n").split(" ", 3)
+                hashes.setdefault(script, []).append((number, label, value))
+    if os.path.exists(SIGNATURES):
+        with open(SIGNATURES, encoding="utf-8") as f:
+            for line in f:
+                if line.startswith("#") or not line.strip():
+                    continue
+                value, kind, sig = line.split()
+                sigs[value] = (kind, base64.b64decode(sig) if sig != "-" else b"")
+    return hashes, sigs
+
+
+def save_hashes(hashes, sigs):
+    used = {v for entries in hashes.values() for _, _, v in entries}
+    with open(HASHES, "w", encoding="utf-8") as f:
+        f.write("# script line hash output: written by `make golden` (tools/golden.py)\n")
+        for script in sorted(hashes):
+            for number, label, value in hashes[script]:
+                f.write(f"{script} {number} {value} {label}\n")
+    with open(SIGNATURES, "w", encoding="utf-8") as f:
+        f.write("# hash kind signature (base64): written by `make golden` (tools/golden.py)\n")
+        for value in sorted(used - {"absent"}):
+            kind, sig = sigs[value]
+            f.write(f"{value} {kind} {base64.b64encode(sig).decode() or '-'}\n")
+
+
+# ---------------------------------------------------------------------------------------------
+# Commands.
+
+def run_all(bindir, scripts, jobs, keep=None):
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        futures = [pool.submit(run_script, bindir, s, keep) for s in scripts]
+        return [f.result() for f in futures]
+
+
+def check(args, groups):
+    scripts = select(groups, args.group)
+    hashes, sigs = load_hashes()
+    runs = run_all(args.bin, scripts, args.jobs)
+    failed = 0
+    outputs = 0
+    for script, results in zip(scripts, runs):
+        name = script.name
+        outputs += len(results)
+        expected = hashes.get(name)
+        if expected is None:
+            print(f"{name}: no stored hashes; `make golden` writes them")
+            failed += 1
+            continue
+        got = [(n, label, full_hash(data)) for n, label, _, data in results]
+        if got == expected:
+            continue
+        failed += 1
+        report_script(script, expected, got, results, sigs)
+        if args.keep:
+            run_script(args.bin, script, args.keep)
+            print(f"  its outputs are in {os.path.join(args.keep, name)}")
+    print(f"golden: {len(scripts)} scripts, {outputs} outputs, {failed} scripts differ")
+    return 1 if failed else 0
+
+
+def where(script, n):
+    if n == "end":
+        return f"{script.name}.txt at the end"
+    line = int(n)
+    return f"{script.name}.txt line {line} ({script.source_lines[line - 1].strip()})"
+
+
+def report_script(script, expected, got, results, sigs):
+    name = script.name
+    old = {(n, label): v for n, label, v in expected}
+    new = {(n, label): v for n, label, v in got}
+    data = {(n, label): (kind, d) for n, label, kind, d in results}
+    changed = [(n, label) for n, label, v in got if old.get((n, label), None) != v]
+    gone = [(n, label) for n, label, _ in expected if (n, label) not in new]
+    print(f"{name}: {len(changed)} outputs differ from the stored hashes"
+          + (f", {len(gone)} stored outputs are no longer made" if gone else ""))
+    for i, key in enumerate(changed):
+        if i == 8:
+            print(f"  ... and {len(changed) - 8} more")
+            break
+        kind, d = data[key]
+        print(f"  {where(script, key[0])}, {key[1]}: {describe(old.get(key), kind, d, sigs)}"
+              + ("   <- first difference" if i == 0 else ""))
+    for key in gone[:4]:
+        print(f"  {where(script, key[0])}, {key[1]}: stored but not made now")
+
+
+def describe(old_hash, kind, data, sigs):
+    if old_hash is None:
+        return "new output, no stored hash"
+    if old_hash == "absent":
+        return "made now, absent before"
+    if data is None:
+        return "not made now (the program ended earlier?)"
+    if old_hash not in sigs:
+        return "differs (no stored signature)"
+    old_kind, old_sig = sigs[old_hash]
+    if old_kind != kind:
+        return f"now {kind}, was {old_kind}"
+    return region_from_signatures(kind, old_sig, signature(kind, data))
+
+
+def update(args, groups):
+    scripts = select(groups, args.group)
+    hashes, sigs = load_hashes()
+    if not args.group:
+        hashes = {}
+    runs = run_all(args.bin, scripts, args.jobs)
+    outputs = 0
+    for script, results in zip(scripts, runs):
+        entries = []
+        for n, label, kind, data in results:
+            value = full_hash(data)
+            if data is not None and value not in sigs:
+                sigs[value] = (kind, signature(kind, data))
+            entries.append((n, label, value))
+        hashes[script.name] = entries
+        outputs += len(entries)
+    save_hashes(hashes, sigs)
+    size = os.path.getsize(HASHES) + os.path.getsize(SIGNATURES)
+    print(f"golden: {len(scripts)} scripts, {outputs} outputs written; "
+          f"hashes.txt and signatures.txt hold {size} bytes")
+    return 0
+
+
+def compare(args, groups):
+    scripts = select(groups, args.group)
+    runs_a = run_all(args.a, scripts, args.jobs)
+    runs_b = run_all(args.b, scripts, args.jobs)
+    differ = total = 0
+    for script, ra, rb in zip(scripts, runs_a, runs_b):
+        a = {(n, label): (kind, d) for n, label, kind, d in ra}
+        b = {(n, label): (kind, d) for n, label, kind, d in rb}
+        keys = [k for k in a] + [k for k in b if k not in a]
+        lines = []
+        for key in keys:
+            total += 1
+            ka, da = a.get(key, ("none", None))
+            kb, db = b.get(key, ("none", None))
+            if da != db:
+                lines.append(f"  {where(script, key[0])}, {key[1]}: "
+                             f"{region_exact(ka, da, kb, db)}")
+        if lines:
+            differ += 1
+            print(f"{script.name}: {len(lines)} outputs differ")
+            print("\n".join(lines[:args.limit]))
+            if len(lines) > args.limit:
+                print(f"  ... and {len(lines) - args.limit} more")
+    print(f"golden compare: {len(scripts)} scripts, {total} outputs, {differ} scripts differ")
+    return 1 if differ else 0
+
+
+def write(args, groups):
+    os.makedirs(args.out, exist_ok=True)
+    for script in select(groups, args.group):
+        with open(os.path.join(args.out, script.name + ".txt"), "w", encoding="utf-8") as f:
+            f.write(script.text)
+    return 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("command", choices=("check", "update", "compare", "write", "groups"))
+    parser.add_argument("--bin", default=os.path.join(ROOT, "build", "bin"))
+    parser.add_argument("--a")
+    parser.add_argument("--b")
+    parser.add_argument("--out")
+    parser.add_argument("--group", action="append", default=[])
+    parser.add_argument("--jobs", "-j", type=int, default=1)
+    parser.add_argument("--keep", help="check: keep the outputs of differing scripts here")
+    parser.add_argument("--limit", type=int, default=12, help="compare: lines per script")
+    args = parser.parse_args()
+    for attr in ("bin", "a", "b"):
+        if getattr(args, attr):
+            setattr(args, attr, os.path.abspath(getattr(args, attr)))
+    groups = corpus()
+    if args.command == "groups":
+        for group, scripts in groups.items():
+            print(f"{group}: {' '.join(s.name for s in scripts)}")
+        return 0
+    return {"check": check, "update": update, "compare": compare, "write": write}[
+        args.command](args, groups)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
