@@ -7,6 +7,7 @@ every output against the hashes kept in tests/golden/hashes.txt.
   golden.py compare --a DIR --b DIR [--group G]...   the corpus through two builds
   golden.py write   --out DIR [--group G]...   write the corpus's scripts, as run
   golden.py groups                             list the groups and their scripts
+  golden.py selftest                           check the PRNG and the signatures
 
 Only hashes are stored. Each distinct output also has a signature in signatures.txt: hashes of
 bands of 8 rows and of 8 columns of a dump, of text rows and columns, of palette entries, of
@@ -108,6 +109,17 @@ def frames_script(title, skip, first_ms, every, rest_ms=0, rest_every=1000):
         w.every = rest_every
         w.next_out = w.now + rest_every
         w.advance(rest_ms)
+    w.lines.append("quit")
+    return w.text()
+
+
+def pixen_frames():
+    w = Writer(250)
+    w.lines.append("# pixen every 250 ms: the three stops, the pan and the fade")
+    for key in "abc":
+        w.advance(300)
+        w.lines.append(f"key {key}")
+    w.advance(14000)
     w.lines.append("quit")
     return w.text()
 
@@ -225,7 +237,8 @@ INPUT_COMMANDS = ("key", "type", "byte", "ext", "mouse", "down", "up", "click")
 
 def expand_steps(text):
     """A hand-written script may say `#@ step MS`: from there on, each input line is followed by
-    MS ms of machine time, a dump and a palette named after the line (`#@ step off` ends it).
+    MS ms of machine time (40 ms more for each further key or character on the line), a dump and
+    a palette named after the line (`#@ step off` ends it).
     Returns the script as run and, for each of its lines, the line of the hand-written one."""
     out, origin, step = [], [], None
     for number, line in enumerate(text.splitlines(), 1):
@@ -235,7 +248,13 @@ def expand_steps(text):
         out.append(line)
         origin.append(number)
         if step is not None and words and words[0] in INPUT_COMMANDS:
-            for extra in (f"wait {step}", f"dump {number:03d}.dump", f"palette {number:03d}.pal"):
+            # typed characters take their time to be echoed
+            count = len(line.split(" ", 1)[1]) if words[0] == "type" else len(words) - 1
+            if words[0] in ("key", "byte", "ext", "type"):
+                wait = step + 40 * (count - 1)
+            else:
+                wait = step
+            for extra in (f"wait {wait}", f"dump {number:03d}.dump", f"palette {number:03d}.pal"):
                 out.append(extra)
                 origin.append(number)
     return "\n".join(out) + "\n", origin
@@ -280,6 +299,7 @@ def corpus():
                frames_script("veko's first 20 s with the splash skipped", True, 20000, 250),
                False),
     ]
+    groups["pixen"].append(Script("pixen_frames", "pixen", pixen_frames(), False))
     for program, parts in (("veko", 4), ("bexta", 1), ("pixen", 1)):
         for i in range(RANDOM_RUNS):
             group = f"{program}_random" + (f"_{i * parts // RANDOM_RUNS + 1}" if parts > 1 else "")
@@ -674,9 +694,51 @@ def write(args, groups):
     return 0
 
 
+def selftest(args, groups):
+    """The parts that the check relies on: the PRNG, the expansion of steps, and that a
+    signature locates a one-pixel, one-cell, one-entry and one-byte change."""
+    failures = []
+
+    def expect(what, got, want):
+        if got != want:
+            failures.append(f"{what}: got {got!r}, want {want!r}")
+
+    rng = Rng(0)  # splitmix64's published sequence for seed 0
+    expect("splitmix64", [rng.next() for _ in range(3)],
+           [0xE220A8397B1DCDAF, 0x6E789E6AA1B965F4, 0x06C45D188009454F])
+    expect("generated runs repeat", random_script("veko", 3), random_script("veko", 3))
+    script = Script("s", "veko", "wait 5\n#@ step 10\nkey a b\ntype xy\n#@ step off\nkey c\n",
+                    False)
+    expect("steps", script.text.splitlines(),
+           ["wait 5", "#@ step 10", "key a b", "wait 50", "dump 003.dump", "palette 003.pal",
+            "type xy", "wait 50", "dump 004.dump", "palette 004.pal", "#@ step off", "key c"])
+    expect("step origin", script.step(9), (4, "type xy"))
+    base = bytes((i * 7 + i // 640) % 251 for i in range(WIDTH * HEIGHT))
+    cases = [
+        ("pixels", base, 201 * WIDTH + 333, "pixel rows 200-207, columns 328-335 (in bands of 8)"),
+        ("cells", base[:4000], 7 * 160 + 2 * 30 + 1, "cell rows 7, columns 30"),
+        ("palette", base[:768], 3 * 30 + 2, "palette entries 30"),
+        ("file", base[:1000], 500, "bytes 483-503"),
+        ("file", b"status 0\n", 7, "was 'status 0', now 'status 1'"),
+    ]
+    for kind, data, at, want in cases:
+        changed = bytearray(data)
+        changed[at] ^= 1
+        expect(f"{kind} region", region_from_signatures(kind, signature(kind, data),
+                                                        signature(kind, bytes(changed))), want)
+    expect("exact region", region_exact("pixels", base, "pixels", bytes(
+        b ^ (1 if i in (201 * WIDTH + 333, 210 * WIDTH + 300) else 0) for i, b in enumerate(base))),
+           "2 pixels in rows 201-210, columns 300-333")
+    for f in failures:
+        print(f)
+    print(f"golden selftest: {len(failures)} failures")
+    return 1 if failures else 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("command", choices=("check", "update", "compare", "write", "groups"))
+    parser.add_argument("command", choices=("check", "update", "compare", "write", "groups",
+                                            "names", "selftest"))
     parser.add_argument("--bin", default=os.path.join(ROOT, "build", "bin"))
     parser.add_argument("--a")
     parser.add_argument("--b")
@@ -690,11 +752,15 @@ def main():
         if getattr(args, attr):
             setattr(args, attr, os.path.abspath(getattr(args, attr)))
     groups = corpus()
+    if args.command == "names":
+        print(" ".join(groups))
+        return 0
     if args.command == "groups":
         for group, scripts in groups.items():
             print(f"{group}: {' '.join(s.name for s in scripts)}")
         return 0
-    return {"check": check, "update": update, "compare": compare, "write": write}[
+    return {"check": check, "update": update, "compare": compare, "write": write,
+            "selftest": selftest}[
         args.command](args, groups)
 
 
