@@ -412,17 +412,106 @@ def text_grid(data):
     return [r.ljust(width) for r in rows]
 
 
+class Grid:
+    """A screen of width x height units of `unit` bytes, with bands of `band` rows and of `band`
+    columns and tiles of tile_w x tile_h units."""
+
+    def __init__(self, what, width, height, unit, band, tile_w, tile_h):
+        self.what, self.width, self.height, self.unit = what, width, height, unit
+        self.band, self.tile_w, self.tile_h = band, tile_w, tile_h
+        self.rows, self.cols = height // band, width // band
+        self.tiles_x, self.tiles_y = width // tile_w, height // tile_h
+
+    def signature(self, data):
+        stride = self.width * self.unit
+        rows = [data[y * stride:(y + self.band) * stride] for y in range(0, self.height, self.band)]
+        columns = [b"".join(data[x * self.unit + k::stride] for k in range(self.unit))
+                   for x in range(self.width)]
+        cols = [b"".join(columns[x:x + self.band]) for x in range(0, self.width, self.band)]
+        tiles = []
+        for ty in range(self.tiles_y):
+            for tx in range(self.tiles_x):
+                x0 = tx * self.tile_w * self.unit
+                tiles.append(b"".join(data[y * stride + x0:y * stride + x0 + self.tile_w * self.unit]
+                                      for y in range(ty * self.tile_h, (ty + 1) * self.tile_h)))
+        return bands(rows) + bands(cols) + b"".join(digest(t, 1) for t in tiles)
+
+    def areas(self, old, new):
+        """Boxes (y0, y1, x0, x1) where two signatures differ: each changed tile, narrowed to the
+        changed bands in it."""
+        n = self.rows + self.cols
+        a, b = split2(old[:2 * n]), split2(new[:2 * n])
+        rows, cols = differing(a[:self.rows], b[:self.rows]), differing(a[self.rows:], b[self.rows:])
+        tiles = differing(old[2 * n:], new[2 * n:])
+        boxes = []
+        for t in tiles:
+            ty, tx = divmod(t, self.tiles_x)
+            rb = [r for r in rows if ty * self.tile_h <= r * self.band < (ty + 1) * self.tile_h]
+            cb = [c for c in cols if tx * self.tile_w <= c * self.band < (tx + 1) * self.tile_w]
+            y0, y1 = ((min(rb) * self.band, (max(rb) + 1) * self.band - 1) if rb else
+                      (ty * self.tile_h, (ty + 1) * self.tile_h - 1))
+            x0, x1 = ((min(cb) * self.band, (max(cb) + 1) * self.band - 1) if cb else
+                      (tx * self.tile_w, (tx + 1) * self.tile_w - 1))
+            boxes.append((y0, y1, x0, x1))
+        if not boxes and rows and cols:
+            boxes = [(min(rows) * self.band, (max(rows) + 1) * self.band - 1,
+                      min(cols) * self.band, (max(cols) + 1) * self.band - 1)]
+        return merge_boxes(boxes)
+
+    def exact_areas(self, a, b):
+        stride = self.width * self.unit
+        boxes = []
+        for y in range(self.height):
+            ra, rb = a[y * stride:(y + 1) * stride], b[y * stride:(y + 1) * stride]
+            if ra == rb:
+                continue
+            for x in range(self.width):
+                u = x * self.unit
+                if ra[u:u + self.unit] != rb[u:u + self.unit]:
+                    boxes.append((y, y, x, x))
+        count = len(boxes)
+        tiles = {}
+        for y, _, x, _ in boxes:
+            key = (y // self.tile_h, x // self.tile_w)
+            y0, y1, x0, x1 = tiles.get(key, (y, y, x, x))
+            tiles[key] = (min(y0, y), max(y1, y), min(x0, x), max(x1, x))
+        return count, merge_boxes(tiles.values())
+
+
+PIXELS = Grid("pixels", WIDTH, HEIGHT, 1, BAND, 80, 80)
+CELLS = Grid("cells", 80, 25, 2, 1, 10, 5)
+
+
+def merge_boxes(boxes):
+    """Boxes (y0, y1, x0, x1) that overlap or touch become one."""
+    boxes = list(boxes)
+    i = 0
+    while i < len(boxes):
+        for j in range(i + 1, len(boxes)):
+            a, b = boxes[i], boxes[j]
+            if a[0] <= b[1] + 1 and b[0] <= a[1] + 1 and a[2] <= b[3] + 1 and b[2] <= a[3] + 1:
+                boxes[i] = (min(a[0], b[0]), max(a[1], b[1]), min(a[2], b[2]), max(a[3], b[3]))
+                del boxes[j]
+                i = -1
+                break
+        i += 1
+    return sorted(boxes)
+
+
+def show_boxes(what, boxes):
+    def span(lo, hi):
+        return f"{lo}" if lo == hi else f"{lo}-{hi}"
+    parts = [f"rows {span(y0, y1)}, columns {span(x0, x1)}" for y0, y1, x0, x1 in boxes[:6]]
+    more = f"; and {len(boxes) - 6} more areas" if len(boxes) > 6 else ""
+    return f"{what} in " + "; ".join(parts) + more
+
+
 def signature(kind, data):
     """The bytes that locate a difference in an output of this kind."""
     if kind == "pixels":
-        rows = [data[y * WIDTH:(y + BAND) * WIDTH] for y in range(0, HEIGHT, BAND)]
-        columns = [data[x::WIDTH] for x in range(WIDTH)]
-        cols = [b"".join(columns[x:x + BAND]) for x in range(0, WIDTH, BAND)]
-        return bands(rows) + bands(cols)
+        return PIXELS.signature(data)
     if kind == "cells":
-        rows = [data[r * 160:(r + 1) * 160] for r in range(25)]
-        cols = [data[c * 2::160] + data[c * 2 + 1::160] for c in range(80)]
-        return bands(rows) + bands(cols)
+        return CELLS.signature(data)
     if kind == "palette":
         return b"".join(digest(data[i * 3:i * 3 + 3], 1) for i in range(256))
     if kind == "text":
@@ -462,14 +551,9 @@ def differing(a, b):
 def region_from_signatures(kind, old, new):
     """Where new differs from old, from their signatures alone."""
     if kind == "pixels":
-        a, b = split2(old), split2(new)
-        rows, cols = differing(a[:60], b[:60]), differing(a[60:], b[60:])
-        return (f"pixel rows {ranges(rows, BAND)}, columns {ranges(cols, BAND)} "
-                f"(in bands of {BAND})")
+        return show_boxes(f"pixels (located to {BAND}-pixel bands)", PIXELS.areas(old, new))
     if kind == "cells":
-        a, b = split2(old), split2(new)
-        return (f"cell rows {ranges(differing(a[:25], b[:25]))}, "
-                f"columns {ranges(differing(a[25:], b[25:]))}")
+        return show_boxes("cells", CELLS.areas(old, new))
     if kind == "palette":
         return f"palette entries {ranges(differing(old, new))}"
     if kind == "text":
@@ -501,14 +585,8 @@ def region_exact(kind_a, a, kind_b, b):
     if kind_a != kind_b or len(a) != len(b):
         return f"{kind_a} of {len(a)} bytes against {kind_b} of {len(b)} bytes"
     if kind_a in ("pixels", "cells"):
-        stride, cell = (WIDTH, 1) if kind_a == "pixels" else (160, 2)
-        diff = [i // cell for i in range(len(a)) if a[i] != b[i]]
-        diff = sorted(set(diff))
-        width = stride // cell
-        ys = [i // width for i in diff]
-        xs = [i % width for i in diff]
-        what = "pixels" if kind_a == "pixels" else "cells"
-        return (f"{len(diff)} {what} in rows {min(ys)}-{max(ys)}, columns {min(xs)}-{max(xs)}")
+        count, boxes = (PIXELS if kind_a == "pixels" else CELLS).exact_areas(a, b)
+        return show_boxes(f"{count} {kind_a}", boxes)
     if kind_a == "palette":
         entries = sorted({i // 3 for i in range(768) if a[i] != b[i]})
         return f"palette entries {ranges(entries)}"
@@ -715,20 +793,25 @@ def selftest(args, groups):
     expect("step origin", script.step(9), (4, "type xy"))
     base = bytes((i * 7 + i // 640) % 251 for i in range(WIDTH * HEIGHT))
     cases = [
-        ("pixels", base, 201 * WIDTH + 333, "pixel rows 200-207, columns 328-335 (in bands of 8)"),
-        ("cells", base[:4000], 7 * 160 + 2 * 30 + 1, "cell rows 7, columns 30"),
-        ("palette", base[:768], 3 * 30 + 2, "palette entries 30"),
-        ("file", base[:1000], 500, "bytes 483-503"),
-        ("file", b"status 0\n", 7, "was 'status 0', now 'status 1'"),
+        ("pixels", base, [201 * WIDTH + 333],
+         "pixels (located to 8-pixel bands) in rows 200-207, columns 328-335"),
+        ("pixels", base, [201 * WIDTH + 333, 428 * WIDTH + 588],
+         "pixels (located to 8-pixel bands) in rows 200-207, columns 328-335; "
+         "rows 424-431, columns 584-591"),
+        ("cells", base[:4000], [7 * 160 + 2 * 30 + 1], "cells in rows 7, columns 30"),
+        ("palette", base[:768], [3 * 30 + 2], "palette entries 30"),
+        ("file", base[:1000], [500], "bytes 483-503"),
+        ("file", b"status 0\n", [7], "was 'status 0', now 'status 1'"),
     ]
     for kind, data, at, want in cases:
         changed = bytearray(data)
-        changed[at] ^= 1
+        for i in at:
+            changed[i] ^= 1
         expect(f"{kind} region", region_from_signatures(kind, signature(kind, data),
                                                         signature(kind, bytes(changed))), want)
     expect("exact region", region_exact("pixels", base, "pixels", bytes(
         b ^ (1 if i in (201 * WIDTH + 333, 210 * WIDTH + 300) else 0) for i, b in enumerate(base))),
-           "2 pixels in rows 201-210, columns 300-333")
+           "2 pixels in rows 201, columns 333; rows 210, columns 300")
     for f in failures:
         print(f)
     print(f"golden selftest: {len(failures)} failures")
