@@ -76,6 +76,7 @@ class Writer:
     def __init__(self, every, stem="t"):
         self.lines, self.now, self.every, self.stem = [], 0, every, stem
         self.next_out = every
+        self.last = None
 
     def advance(self, ms):
         end = self.now + ms
@@ -184,6 +185,8 @@ BEXTA_TYPED = "aeodwsfrxjzniuhgtclmAEODbpqvy0123456789 "
 
 
 def bexta_event(rng, w):
+    """One random key, text or click on bexta. Exit is the last entry of its pull-down, where
+    Up (wrapping), End and PgDn land: until the last 15 seconds, Enter never follows them."""
     kind = rng.pick([(90, "key"), (6, "type"), (4, "mouse")])
     if kind == "key":
         key = rng.pick([(8, "Up"), (10, "Down"), (6, "Left"), (6, "Right"), (14, "Enter"),
@@ -191,6 +194,9 @@ def bexta_event(rng, w):
                         (2, "PgUp"), (2, "PgDn"), (3, "Backspace"), (2, "Del"), (1, "Ins"),
                         (1, "CtrlZ"), (2, "-"), (2, "Space"), (1, "k"), (1, "K"), (1, "c"),
                         (1, "C"), (1, "F1")])
+        if key == "Enter" and w.last in ("Up", "End", "PgDn") and w.now < RANDOM_MS - 15000:
+            key = "Down"
+        w.last = key
         w.lines.append(f"key {key}")
     elif kind == "type":
         w.lines.append("type " + "".join(BEXTA_TYPED[rng.below(len(BEXTA_TYPED))]
