@@ -668,6 +668,8 @@ def check(args, groups):
             continue
         got = [(n, label, full_hash(data)) for n, label, _, data in results]
         if got == expected:
+            if args.keep:
+                shutil.rmtree(os.path.join(args.keep, name), ignore_errors=True)
             continue
         failed += 1
         report_script(script, expected, got, results, sigs)
