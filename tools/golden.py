@@ -199,8 +199,9 @@ def bexta_event(rng, w):
         w.last = key
         w.lines.append(f"key {key}")
     elif kind == "type":
-        w.lines.append("type " + "".join(BEXTA_TYPED[rng.below(len(BEXTA_TYPED))]
-                                         for _ in range(rng.between(1, 12))).rstrip())
+        text = "".join(BEXTA_TYPED[rng.below(len(BEXTA_TYPED))]
+                       for _ in range(rng.between(1, 12))).strip()
+        w.lines.append(f"type {text or 'a'}")
     else:
         x, y = rng.between(0, 639), rng.between(0, 399)
         w.lines.append(f"click {x} {y}")
