@@ -9,9 +9,10 @@ every output against the hashes kept in tests/golden/hashes.txt.
   golden.py groups                             list the groups and their scripts
   golden.py selftest                           check the PRNG and the signatures
 
-Only hashes are stored. Each distinct output also has a signature in signatures.txt: hashes of
-bands of 8 rows and of 8 columns of a dump, of text rows and columns, of palette entries, of
-blocks of a file, so that a difference can be located without the old output.
+Only hashes are stored. Each distinct output also has a signature in signatures.txt: short
+hashes of its bands of 8 pixel rows and columns and of its 80x80 tiles (of cell rows, columns and
+10x5 tiles in text mode), of each palette entry, of blocks of a file, so that a difference can be
+located without the old output.
 """
 
 import argparse
@@ -73,8 +74,8 @@ class Rng:
 class Writer:
     """Builds a script on a machine-time line, with a dump and a palette every `every` ms."""
 
-    def __init__(self, every, stem="t"):
-        self.lines, self.now, self.every, self.stem = [], 0, every, stem
+    def __init__(self, every):
+        self.lines, self.now, self.every = [], 0, every
         self.next_out = every
         self.last = None
 
@@ -92,7 +93,7 @@ class Writer:
             self.now += ms
 
     def out(self):
-        name = f"{self.stem}{self.now:05d}"
+        name = f"t{self.now:05d}"
         self.lines.append(f"dump {name}.dump")
         self.lines.append(f"palette {name}.pal")
 
@@ -237,7 +238,7 @@ def random_script(program, index):
 
 
 # ---------------------------------------------------------------------------------------------
-# The corpus: groups of scripts, each (name, program, script text, uses the fixture).
+# The corpus: groups of scripts, the hand-written ones by program and the generated ones.
 
 INPUT_COMMANDS = ("key", "type", "byte", "ext", "mouse", "down", "up", "click")
 
@@ -283,15 +284,12 @@ def hand_scripts():
 
 
 class Script:
+    """A script of the corpus; bexta's start with the fixture unless they say `#@ no fixture`."""
+
     def __init__(self, name, program, source, fixture):
         self.name, self.program, self.source, self.fixture = name, program, source, fixture
         self.text, self.origin = expand_steps(source)
         self.source_lines = source.splitlines()
-
-    def step(self, number):
-        """The hand-written line that an output line of the run comes from."""
-        line = self.origin[number - 1]
-        return line, self.source_lines[line - 1].strip()
 
 
 def corpus():
@@ -353,9 +351,14 @@ def run_script(bindir, script, keep=None):
             f.write(text)
         if program == "bexta" and fixture:
             shutil.copy(FIXTURE, os.path.join(work, "-bexta.txt"))
-        proc = subprocess.run([os.path.join(bindir, program), "--host=headless", "--script=script",
-                               "--state=state"], cwd=work, stdin=subprocess.DEVNULL,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+        try:
+            proc = subprocess.run([os.path.join(bindir, program), "--host=headless",
+                                   "--script=script", "--state=state"], cwd=work,
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE, timeout=120)
+            status, stdout, stderr = b"%d" % proc.returncode, proc.stdout, proc.stderr
+        except subprocess.TimeoutExpired as e:  # machine time is virtual: a hang is a fault
+            status, stdout, stderr = b"timeout", e.stdout or b"", e.stderr or b""
         results = []
         seen = {"script", "state"}
         for number, command, file in script_outputs(text):
@@ -374,9 +377,9 @@ def run_script(bindir, script, keep=None):
         state = os.path.join(work, "state")
         results.append(("end", "state", "file",
                         open(state, "rb").read() if os.path.isfile(state) else None))
-        results.append(("end", "exit", "file", b"%d" % proc.returncode))
-        results.append(("end", "stdout", "file", proc.stdout))
-        results.append(("end", "stderr", "file", proc.stderr))
+        results.append(("end", "exit", "file", status))
+        results.append(("end", "stdout", "file", stdout))
+        results.append(("end", "stderr", "file", stderr))
         if keep:
             dest = os.path.join(keep, name)
             shutil.rmtree(dest, ignore_errors=True)
@@ -799,7 +802,7 @@ def selftest(args, groups):
     expect("steps", script.text.splitlines(),
            ["wait 5", "#@ step 10", "key a b", "wait 50", "dump 003.dump", "palette 003.pal",
             "type xy", "wait 50", "dump 004.dump", "palette 004.pal", "#@ step off", "key c"])
-    expect("step origin", script.step(9), (4, "type xy"))
+    expect("step origin", script.origin, [1, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 6])
     base = bytes((i * 7 + i // 640) % 251 for i in range(WIDTH * HEIGHT))
     cases = [
         ("pixels", base, [201 * WIDTH + 333],
