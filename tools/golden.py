@@ -441,8 +441,8 @@ class Grid:
         tiles = []
         for ty in range(self.tiles_y):
             for tx in range(self.tiles_x):
-                x0 = tx * self.tile_w * self.unit
-                tiles.append(b"".join(data[y * stride + x0:y * stride + x0 + self.tile_w * self.unit]
+                x0, x1 = tx * self.tile_w * self.unit, (tx + 1) * self.tile_w * self.unit
+                tiles.append(b"".join(data[y * stride + x0:y * stride + x1]
                                       for y in range(ty * self.tile_h, (ty + 1) * self.tile_h)))
         return bands(rows) + bands(cols) + b"".join(digest(t, 1) for t in tiles)
 
@@ -451,7 +451,8 @@ class Grid:
         changed bands in it."""
         n = self.rows + self.cols
         a, b = split2(old[:2 * n]), split2(new[:2 * n])
-        rows, cols = differing(a[:self.rows], b[:self.rows]), differing(a[self.rows:], b[self.rows:])
+        rows = differing(a[:self.rows], b[:self.rows])
+        cols = differing(a[self.rows:], b[self.rows:])
         tiles = differing(old[2 * n:], new[2 * n:])
         boxes = []
         for t in tiles:
