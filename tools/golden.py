@@ -592,9 +592,12 @@ def show_bytes(data):
 def region_exact(kind_a, a, kind_b, b):
     """Where two outputs differ, from the outputs themselves."""
     if a is None or b is None:
-        return "only in " + ("b" if a is None else "a")
-    if kind_a != kind_b or len(a) != len(b):
+        return "made only by " + ("b" if a is None else "a")
+    if kind_a != kind_b:
         return f"{kind_a} of {len(a)} bytes against {kind_b} of {len(b)} bytes"
+    if len(a) != len(b):
+        return f"{len(a)} bytes against {len(b)}" + (
+            f": a {show_bytes(a)}, b {show_bytes(b)}" if max(len(a), len(b)) <= 96 else "")
     if kind_a in ("pixels", "cells"):
         count, boxes = (PIXELS if kind_a == "pixels" else CELLS).exact_areas(a, b)
         return show_boxes(f"{count} {kind_a}", boxes)
