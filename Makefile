@@ -13,7 +13,7 @@ SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 SANITIZE_BUILD ?= build-sanitize
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
-.PHONY: deps build run test sanitize bench install pictures clean web web-test
+.PHONY: deps build run test sanitize bench install pictures clean web web-test golden
 
 # Debian and its kin get what is missing through apt-get; elsewhere the list is shown.
 deps:
@@ -41,6 +41,10 @@ run: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory web-test
+
+# The golden frames' hashes (tests/golden), rewritten from this build after a deliberate change.
+golden: build
+	python3 tools/golden.py update --bin $(BUILD)/bin --jobs $(JOBS)
 
 # The programs in a web page: a static site in build-web/, built by Emscripten
 # with the native build's generators.
