@@ -137,7 +137,8 @@ void Inbox::deliver(Machine& m, uint64_t now_ns, Recorder& rec) {
         break;
       case Item::Down:
       case Item::Up:
-        changes_[i.a] = {i.kind == Item::Down, i.host_ns, now_ns, m.services};
+        changes_[i.a] = {i.kind == Item::Down, i.host_ns, machine_clock_ ? i.host_ns : now_ns,
+                         m.services};
         m.mouse_button(i.a, i.kind == Item::Down);
         rec.button(i.a, i.kind == Item::Down);
         break;

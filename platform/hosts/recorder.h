@@ -63,6 +63,10 @@ class Inbox {
  public:
   static constexpr uint64_t kNever = UINT64_MAX;
 
+  // `machine_clock`: the host's clock is machine time (a script's), so a
+  // release is due at its own time, however late its press went in.
+  explicit Inbox(bool machine_clock = false) : machine_clock_(machine_clock) {}
+
   void key(uint8_t ascii, uint8_t scan) { items_.push_back({Item::Key, ascii, scan, 0, 0, 0}); }
   void extended(uint8_t scan) { items_.push_back({Item::Extended, 0, scan, 0, 0, 0}); }
   void press(PcKey k) { k.extended() ? extended(k.scan) : key(k.ascii, k.scan); }
@@ -104,6 +108,7 @@ class Inbox {
 
   std::vector<Item> items_;
   Change changes_[3];
+  bool machine_clock_;
 };
 
 }  // namespace pc

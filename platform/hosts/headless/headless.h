@@ -80,7 +80,7 @@ class HeadlessHost : public Host {
   std::string state_file_;
   std::function<bool(Frame&)> frame_source_;
   Recorder recorder_;
-  Inbox input_;
+  Inbox input_{true};
   GifCapture capture_;
   int capture_scale_ = 1;
 };
