@@ -1,5 +1,6 @@
 #include "platform/hosts/recorder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -48,6 +49,7 @@ bool Recorder::open(const std::string& path, const std::string& host, std::strin
 }
 
 void Recorder::stamp(uint64_t at_ns, uint64_t service) {
+  at_ns = std::max(at_ns, at_ns_);  // a look stamped with its own time, in a later poll
   if (at_ns == at_ns_ && service == service_) return;
   at_ns_ = at_ns;
   service_ = service;

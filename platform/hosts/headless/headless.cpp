@@ -276,12 +276,28 @@ std::string script_key(uint8_t ascii, uint8_t scan) {
          (scan == (ascii < 128 ? scan_code_of(ascii) : 0) ? v : v + ":" + std::to_string(scan));
 }
 
+namespace {
+// A look at the screen, which is not input: it wakes nothing.
+bool observes(Action::Kind k) {
+  return k == Action::Shot || k == Action::Dump || k == Action::Text || k == Action::Palette ||
+         k == Action::FrameDump || k == Action::Capture;
+}
+}  // namespace
+
 uint64_t HeadlessHost::next_event_ns() const {
-  return std::min(next_ < actions_.size() ? actions_[next_].at_ns : end_ns_, input_.due_ns());
+  size_t i = next_;
+  while (i < actions_.size() && observes(actions_[i].kind)) ++i;
+  return std::min(i < actions_.size() ? actions_[i].at_ns : end_ns_, input_.due_ns());
 }
 
+// Nothing changes the screen during a wait, so a look due within it is
+// taken as it starts. It sees what the next service point will see first.
 void HeadlessHost::wait_until_us(uint64_t t) {
   const uint64_t target = std::min(t * 1000, next_event_ns());
+  const Machine& m = machine();
+  while (next_ < actions_.size() && observes(actions_[next_].kind) &&
+         actions_[next_].at_ns <= target && actions_[next_].service <= m.services)
+    run(actions_[next_++], m.services + 1);
   now_ns_ = std::max(now_ns_, target);
 }
 
@@ -292,8 +308,10 @@ void HeadlessHost::wait_input_until_us(uint64_t t) {
 void HeadlessHost::poll() {
   Machine& m = machine();
   while (next_ < actions_.size() && actions_[next_].at_ns <= now_ns_ &&
-         actions_[next_].service <= m.services)
-    run(actions_[next_++]);
+         actions_[next_].service <= m.services) {
+    run(actions_[next_++], m.services);
+    input_.deliver(m, now_ns_, recorder_);
+  }
   input_.deliver(m, now_ns_, recorder_);
   if (next_ == actions_.size() && input_.empty() && now_ns_ >= end_ns_ && !m.quit_pending) {
     recorder_.stamp(now_ns_, m.services);
@@ -312,10 +330,11 @@ bool write_bytes(const std::string& path, const void* data, size_t n) {
 }
 }  // namespace
 
-void HeadlessHost::run(const Action& a) {
+// A look is stamped with its own time, which a capture counts from.
+void HeadlessHost::run(const Action& a, uint64_t service) {
   Machine& m = machine();
   Recorder& rec = recorder_;
-  rec.stamp(now_ns_, m.services);
+  rec.stamp(observes(a.kind) ? a.at_ns : now_ns_, service);
   bool ok = true;
   switch (a.kind) {
     case Action::Key:
@@ -342,12 +361,12 @@ void HeadlessHost::run(const Action& a) {
     case Action::Capture:
       if (capture_.running()) {
         const std::string file = capture_.path();
-        if (!capture_.stop(now_us()))
+        if (!capture_.stop(a.at_ns / 1000))
           std::fprintf(stderr, "headless: cannot write %s\n", file.c_str());
       }
       if (!a.file.empty()) {
         std::string error;
-        if (!capture_.start(m, a.file, capture_scale_, now_us(), error))
+        if (!capture_.start(m, a.file, capture_scale_, a.at_ns / 1000, error))
           std::fprintf(stderr, "headless: %s\n", error.c_str());
       }
       rec.line(a.file.empty() ? "capture stop" : "capture " + a.file);
@@ -383,7 +402,6 @@ void HeadlessHost::run(const Action& a) {
       rec.line(a.a ? "quit " + std::to_string(a.a) : "quit");
       break;
   }
-  input_.deliver(m, now_ns_, rec);
   if (!ok) std::fprintf(stderr, "headless: cannot write %s\n", a.file.c_str());
 }
 

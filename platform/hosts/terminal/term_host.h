@@ -54,7 +54,7 @@ class TerminalHost final : public Host {
   void query_size();
   uint64_t real_us() const;
   void sleep_until(uint64_t t, bool wake_on_input);
-  void screenshot();
+  void screenshot(uint64_t service);  // stamped with service point `service`
   void write_out(const std::string& bytes);
 
   int in_, out_;

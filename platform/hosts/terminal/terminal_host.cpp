@@ -301,19 +301,19 @@ void TerminalHost::poll() {
     recorder_.catch_up(jump);
   }
   inbox_.deliver(m, clock_.now_ns(), recorder_);
-  if (shot_due_) screenshot();
+  if (shot_due_) screenshot(m.services);
   if (real_us() >= next_frame_us_) present();
 }
 
 // Ctrl+F5: the text screen as the window would show it, NAME-NNNN.png in
 // the current directory, never over an existing file.
-void TerminalHost::screenshot() {
+void TerminalHost::screenshot(uint64_t service) {
   shot_due_ = false;
   const std::string exe = self_exe_path();
   const std::string name = std::filesystem::path(exe).filename().string();
   const std::string path = unused_name(name.empty() ? "pc" : name, "png", shot_number_);
   write_screenshot(machine(), path, 1);
-  recorder_.stamp(clock_.now_ns(), machine().services);
+  recorder_.stamp(clock_.now_ns(), service);
   recorder_.line("shot " + path);
 }
 
@@ -371,12 +371,15 @@ void TerminalHost::sleep_until(uint64_t t, bool wake_on_input) {
 }
 
 // Sleeps until machine time `t` is due, presenting and reading the keys
-// meanwhile; returns early once there is input for the machine.
+// meanwhile; returns early once there is input for the machine. A
+// screenshot is not input: it is taken at once, the screen being as it was
+// when the wait began, and as the next service point finds it.
 void TerminalHost::wait_until_us(uint64_t t) {
   for (;;) {
     read_input();
     handle_signals();
-    if (shot_due_ || inbox_.due(clock_.now_ns()) || quit_signal() || real_us() >= t) break;
+    if (shot_due_) screenshot(machine().services + 1);
+    if (inbox_.due(clock_.now_ns()) || quit_signal() || real_us() >= t) break;
     if (real_us() >= next_frame_us_) present();
     uint64_t until = t;
     if (shown_ == Shown::Screen && !machine().video.graphics()) {
