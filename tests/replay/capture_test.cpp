@@ -179,6 +179,9 @@ TEST_P(CapturePace, DelaysAreAtLeastTwoHundredthsAndAddUp) {
   for (int ms = 0; ms < p.stop_ms + 50; ++ms) {
     if (ms == last_look) pc::render_frame(pc::machine(), last);
     if (ms % p.every_ms == 0) fill((ms / p.every_ms) % 600, 100, 4, 4, uint8_t(1 + ms % 200));
+    // The palette leaves the first frame's and comes back: frames with a
+    // colour table of their own and without, in turn.
+    if (ms % 100 == 0) set_dac(1, uint8_t(ms % 200 ? 63 : 0), 0, 0);
     pc::delay(1);
   }
   pc::machine().host = nullptr;
