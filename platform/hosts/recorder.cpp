@@ -68,8 +68,10 @@ void Recorder::put(const std::string& text) {
   std::fflush(file_);
 }
 
+// One key byte: a 0 is a byte of its own here, not the start of an
+// extended key.
 void Recorder::key(uint8_t ascii, uint8_t scan) {
-  put(script_key(ascii, scan));
+  put(ascii ? script_key(ascii, scan) : "byte 0:" + std::to_string(scan));
 }
 
 void Recorder::extended(uint8_t scan) {

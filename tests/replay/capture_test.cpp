@@ -167,10 +167,10 @@ TEST_P(CapturePace, DelaysAreAtLeastTwoHundredthsAndAddUp) {
                         ("pace_" + std::to_string(getpid()) + "_" + std::to_string(p.every_ms) +
                          "_" + std::to_string(p.stop_ms) + ".gif");
   std::string error;
-  auto host = pc::HeadlessHost::from_script("capture " + file.string() + "\nwait " +
-                                                std::to_string(p.stop_ms) +
-                                                "\ncapture stop\nwait 100\n",
-                                            error);
+  auto host =
+      pc::HeadlessHost::from_script("capture " + file.string() + "\nwait " +
+                                        std::to_string(p.stop_ms) + "\ncapture stop\nwait 100\n",
+                                    error);
   ASSERT_TRUE(host) << error;
   pc::reset_machine(host.get());
   set_mode(0x101);

@@ -155,11 +155,10 @@ std::vector<std::string> input_lines(const std::string& recording) {
 // Looking at the screen is not input: the same script with and without
 // looks, some of them in the middle of the program's waits, runs the same.
 TEST_F(Replay, LooksChangeNothingInTheRun) {
-  const std::string input[] = {"key z z z",      "wait 2500",        "key C",   "wait 300",
-                               "mouse 300 140",  "down left",        "wait 37", "mouse 330 170",
-                               "wait 41",        "up left",          "wait 300", "key Esc",
-                               "wait 433",       "key d",            "wait 250", "key u",
-                               "wait 700",       "key Esc",          "wait 300"};
+  const std::string input[] = {
+      "key z z z",     "wait 2500", "key C",    "wait 300", "mouse 300 140", "down left", "wait 37",
+      "mouse 330 170", "wait 41",   "up left",  "wait 300", "key Esc",       "wait 433",  "key d",
+      "wait 250",      "key u",     "wait 700", "key Esc",  "wait 300"};
   std::string plain, looking;
   int n = 0;
   for (const std::string& l : input) {
@@ -172,8 +171,8 @@ TEST_F(Replay, LooksChangeNothingInTheRun) {
       looking.resize(looking.size() - l.size() - 1);
       looking += "wait " + std::to_string(ms / 3) + "\npalette p" + k + "\ndump d" + k +
                  "\ntext t" + k + "\nframe f" + k + "\nshot s" + k + ".png\n" +
-                 (n == 2 ? "capture c.gif\n" : "") + (n == 6 ? "capture stop\n" : "") +
-                 "wait " + std::to_string(ms - ms / 3) + "\n";
+                 (n == 2 ? "capture c.gif\n" : "") + (n == 6 ? "capture stop\n" : "") + "wait " +
+                 std::to_string(ms - ms / 3) + "\n";
     }
   }
   plain += "dump end\n";
@@ -184,7 +183,8 @@ TEST_F(Replay, LooksChangeNothingInTheRun) {
     const fs::path d = dir_ / (i ? "looking" : "plain");
     fs::create_directories(d);
     std::ofstream(d / "script.txt") << (i ? looking : plain);
-    const std::string cmd = "cd " + d.string() + " && " VEKO_EXE
+    const std::string cmd = "cd " + d.string() +
+                            " && " VEKO_EXE
                             " --host=headless --script=script.txt --record=run.txt >/dev/null 2>&1";
     status[i] = exit_status(std::system(cmd.c_str()));
     recorded[i] = read_file(d / "run.txt");

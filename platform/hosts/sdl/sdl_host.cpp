@@ -529,7 +529,8 @@ bool SdlHost::handle(const SDL_Event& e) {
                                                                 : -1;
       if (button < 0) return false;
       mouse_at(e.button.x, e.button.y);
-      inbox_.button(button, e.type == SDL_MOUSEBUTTONDOWN, uint64_t(e.button.timestamp) * 1'000'000);
+      inbox_.button(button, e.type == SDL_MOUSEBUTTONDOWN,
+                    uint64_t(e.button.timestamp) * 1'000'000);
       return true;
     }
     default:
