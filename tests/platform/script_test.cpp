@@ -40,7 +40,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"wait 18446744073710\n", "line 1: wait goes past"},
                       BadLine{"wait 99999999999999999999\n", "line 1:"},
                       BadLine{"wait 18446744073709\nwait 1\n", "line 2: wait goes past"},
-                      BadLine{"wait 18446744073709\nclick 1 2\n", "line 2: click goes past"}),
+                      BadLine{"wait 18446744073709\nclick 1 2\n", "line 2: click goes past"},
+                      BadLine{"at 18446744073710\n", "line 1: at goes past"},
+                      BadLine{"at 99999999999999999999.5\n", "line 1: at goes past"},
+                      BadLine{"at 18446744073709\ncatchup 1000\n", "line 2: catchup goes past"},
+                      BadLine{"catchup 18446744073710\n", "line 1: catchup goes past"}),
     [](const auto& info) { return case_name(info.param.script); });
 
 TEST(Script, TheLongestWaitReachesTheEndOfTheClock) {

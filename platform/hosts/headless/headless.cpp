@@ -67,27 +67,34 @@ std::string wait_cmd(ScriptLine& l) {
 }
 
 // Milliseconds with up to six decimals, as nanoseconds.
-bool parse_ms(const std::string& s, uint64_t& ns) {
+enum class Ms { kOk, kBad, kPastTheClock };
+Ms parse_ms(const std::string& s, uint64_t& ns) {
   const size_t point = s.find('.');
   const std::string whole = s.substr(0, point);
   std::string frac = point == std::string::npos ? "" : s.substr(point + 1);
-  long w = 0, f = 0;
-  if (!parse_int(whole, w) || w < 0 || frac.size() > 6 ||
-      (point != std::string::npos && frac.empty()))
-    return false;
-  if (!frac.empty() && (frac[0] == '-' || frac[0] == '+' || !parse_int(frac, f))) return false;
+  const auto digits = [](const std::string& d) {
+    return !d.empty() && d.find_first_not_of("0123456789") == std::string::npos;
+  };
+  if (!digits(whole) || frac.size() > 6 || (point != std::string::npos && !digits(frac)))
+    return Ms::kBad;
   frac.resize(6, '0');
+  long f = 0;
   parse_int(frac, f);
-  if (uint64_t(w) > (std::numeric_limits<uint64_t>::max() - uint64_t(f)) / 1'000'000) return false;
-  ns = uint64_t(w) * 1'000'000 + uint64_t(f);
-  return true;
+  uint64_t w = 0;
+  const auto [at, ec] = std::from_chars(whole.data(), whole.data() + whole.size(), w);
+  if (ec != std::errc() || w > (std::numeric_limits<uint64_t>::max() - uint64_t(f)) / 1'000'000)
+    return Ms::kPastTheClock;
+  ns = w * 1'000'000 + uint64_t(f);
+  return Ms::kOk;
 }
 
 // A recorded event's point: machine time, and the service point it came at.
 std::string at_cmd(ScriptLine& l) {
   uint64_t at = 0;
   long n = 0;
-  if ((l.args.size() != 1 && l.args.size() != 3) || !parse_ms(l.args[0], at) ||
+  const Ms ms = l.args.empty() ? Ms::kBad : parse_ms(l.args[0], at);
+  if (ms == Ms::kPastTheClock) return "at goes past the end of the clock";
+  if ((l.args.size() != 1 && l.args.size() != 3) || ms != Ms::kOk ||
       (l.args.size() == 3 && (l.args[1] != "service" || !parse_int(l.args[2], n) || n < 0)))
     return "at takes MS [service N]";
   if (at < l.t) return "at goes back in time";
@@ -98,7 +105,10 @@ std::string at_cmd(ScriptLine& l) {
 
 std::string catchup_cmd(ScriptLine& l) {
   uint64_t ns = 0;
-  if (l.args.size() != 1 || !parse_ms(l.args[0], ns)) return "catchup takes one MS";
+  const Ms ms = l.args.size() == 1 ? parse_ms(l.args[0], ns) : Ms::kBad;
+  if (ms == Ms::kBad) return "catchup takes one MS";
+  if (ms == Ms::kPastTheClock || ns > std::numeric_limits<uint64_t>::max() - l.t)
+    return "catchup goes past the end of the clock";
   l.add(Action::CatchUp);
   l.actions.back().ns = ns;
   return "";
@@ -354,8 +364,8 @@ void HeadlessHost::run(const Action& a, uint64_t service) {
       ok = write_screenshot(m, a.file, capture_scale_);
       rec.line("shot " + a.file);
       break;
-    case Action::CatchUp:
-      now_ns_ += a.ns;
+    case Action::CatchUp:  // machine time may be past the script's: never wrap
+      now_ns_ += std::min(a.ns, std::numeric_limits<uint64_t>::max() - now_ns_);
       rec.catch_up(a.ns);
       break;
     case Action::Capture:
