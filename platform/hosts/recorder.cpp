@@ -26,7 +26,20 @@ Recorder::~Recorder() {
   if (file_) std::fclose(file_);
 }
 
-bool Recorder::open(const std::string& path, const std::string& host, std::string& error) {
+namespace {
+// A word as a POSIX shell reads it back.
+std::string shell_word(const std::string& w) {
+  if (!w.empty() && w.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                        "0123456789-_=+./,:@%") == std::string::npos)
+    return w;
+  std::string q = "'";
+  for (const char c : w) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+}  // namespace
+
+bool Recorder::open(const std::string& path, const std::string& host,
+                    const std::vector<std::string>& args, std::string& error) {
   file_ = std::fopen(path.c_str(), "w");
   if (!file_) {
     error = "cannot write the recording " + path + " (" + std::strerror(errno) + ")";
@@ -38,12 +51,14 @@ bool Recorder::open(const std::string& path, const std::string& host, std::strin
   std::strftime(when, sizeof when, "%Y-%m-%d %H:%M UTC", std::gmtime(&t));
   const std::string exe = self_exe_path();
   const std::string name = exe.substr(exe.find_last_of('/') + 1);
+  std::string command = name + " --host=headless --script=" + shell_word(path);
+  for (const std::string& a : args) command += " " + shell_word(a);
   std::fprintf(file_,
                "# A run of %s on the %s host, recorded %s.\n"
-               "# Replay it with: %s --host=headless --script=%s\n"
+               "# Replay it with: %s\n"
                "# \"at MS service N\": what follows reached the machine at machine time MS,\n"
                "# at its N-th service point.\n",
-               name.c_str(), host.c_str(), when, name.c_str(), path.c_str());
+               name.c_str(), host.c_str(), when, command.c_str());
   std::fflush(file_);
   return true;
 }
@@ -145,7 +160,8 @@ void Inbox::deliver(Machine& m, uint64_t now_ns, Recorder& rec) {
         m.mouse_button(i.a, i.kind == Item::Down);
         rec.button(i.a, i.kind == Item::Down);
         break;
-      case Item::Quit:
+      case Item::Quit:  // the machine takes the first
+        if (m.quit_pending) break;
         m.request_quit(i.a);
         rec.line(i.a ? "quit " + std::to_string(i.a) : "quit");
         break;

@@ -109,7 +109,7 @@ TEST(ScriptKeys, EveryKeyReadsBackAsRecorded) {
   {
     pc::Recorder rec;
     std::string error;
-    ASSERT_TRUE(rec.open(path, "headless", error)) << error;
+    ASSERT_TRUE(rec.open(path, "headless", {}, error)) << error;
     for (int a = 0; a < 256; ++a)
       for (int scan = 0; scan < 256; ++scan) {
         rec.key(uint8_t(a), uint8_t(scan));

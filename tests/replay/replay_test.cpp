@@ -135,6 +135,26 @@ TEST_F(Replay, RunEndedByASignalReplaysToTheSameEnd) {
   EXPECT_EQ(quit_stamp(read_file(dir_ / "replay" / "again.txt")), live_stamp);
 }
 
+// The heading's command replays the run: the program's own options and
+// its data file, whatever its name, go with it.
+TEST_F(Replay, TheHeadingSaysHowToReplay) {
+  std::ofstream(live("script.txt")) << "wait 1500\nkey Enter\nwait 300\nkey Enter\nwait 300\n"
+                                       "type Hà\nkey Enter\nwait 200\nquit 7\n";
+  const std::string cmd = "cd " + (dir_ / "live").string() +
+                          " && " BEXTA_EXE
+                          " --host=headless --script=script.txt --record=run.txt --telex=off"
+                          " -- \"-my data's.txt\" >/dev/null 2>&1";
+  EXPECT_EQ(exit_status(std::system(cmd.c_str())), 7);
+  const std::string r = recording();
+  const size_t at = r.find("# Replay it with: ");
+  ASSERT_NE(at, std::string::npos) << r;
+  const std::string again = r.substr(at + 18, r.find('\n', at) - at - 18);
+  EXPECT_EQ(again, "bexta --host=headless --script=run.txt --telex=off -- '-my data'\\''s.txt'");
+  size_t quits = 0;
+  for (size_t q = r.find("\nquit"); q != std::string::npos; q = r.find("\nquit", q + 1)) ++quits;
+  EXPECT_EQ(quits, 1u) << r;
+}
+
 // The input lines of a recording, each with its stamp: what the machine
 // received and when.
 std::vector<std::string> input_lines(const std::string& recording) {

@@ -407,7 +407,8 @@ void HeadlessHost::run(const Action& a, uint64_t service) {
       ok = ok && write_bytes(a.file, rgb.data(), rgb.size());
       break;
     }
-    case Action::Quit:
+    case Action::Quit:  // the machine takes the first
+      if (m.quit_pending) break;
       m.request_quit(a.a);
       rec.line(a.a ? "quit " + std::to_string(a.a) : "quit");
       break;
@@ -459,7 +460,8 @@ std::unique_ptr<Host> make_headless_host(const HostOptions& o, std::string& erro
   }
   h->set_state_file(o.state_file);
   h->set_capture_scale(o.capture_scale);
-  if (!o.record.empty() && !h->recorder().open(o.record, "headless", error)) return nullptr;
+  if (!o.record.empty() && !h->recorder().open(o.record, "headless", o.program_args, error))
+    return nullptr;
   return h;
 }
 

@@ -226,7 +226,7 @@ bool SdlHost::open(const HostOptions& o, std::string& error) {
   scale_option_ = o.scale;
   capture_scale_ = o.capture_scale;
   name_ = program_name();
-  if (!o.record.empty() && !recorder_.open(o.record, "sdl", error)) return false;
+  if (!o.record.empty() && !recorder_.open(o.record, "sdl", o.program_args, error)) return false;
   window_ = SDL_CreateWindow(name_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kBaseWidth, kBaseHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!window_) {

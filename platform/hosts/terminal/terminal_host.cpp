@@ -419,7 +419,7 @@ std::unique_ptr<Host> make_terminal_host(const HostOptions& o, std::string& erro
     return nullptr;
   }
   auto host = std::make_unique<TerminalHost>(STDIN_FILENO, STDOUT_FILENO, info);
-  if (!o.record.empty() && !host->recorder().open(o.record, "terminal", error)) return nullptr;
+  if (!o.record.empty() && !host->recorder().open(o.record, "terminal", o.program_args, error)) return nullptr;
   if (!host->start(error)) return nullptr;
   return host;
 }
