@@ -170,7 +170,14 @@ void parse_options(int argc, char** argv, const Program& program, Parsed& p) {
     }
     if (p.status >= 0) return;
   }
-  for (int i = optind; i < argc; ++i) p.args.push_back(argv[i]);
+  p.host.program_args.assign(p.own.begin(), p.own.end());
+  bool dash = false;
+  for (int i = optind; i < argc; ++i) {
+    p.args.push_back(argv[i]);
+    dash |= argv[i][0] == '-';
+  }
+  if (dash) p.host.program_args.push_back("--");
+  p.host.program_args.insert(p.host.program_args.end(), argv + optind, argv + argc);
 }
 
 bool stdio_is_terminal() {

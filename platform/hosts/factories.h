@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/hosts/host.h"
 
@@ -15,6 +16,9 @@ struct HostOptions {
   int scale = 0;           // sdl: 0 picks the largest that fits
   std::string record;      // the run written as a headless script
   int capture_scale = 1;   // sdl, headless: screenshots and captures
+  // The program's own options and operands, as a command line gives them
+  // again ("--" before an operand that starts with '-').
+  std::vector<std::string> program_args;
 };
 
 // Each returns null and sets `error` when it cannot start.

@@ -24,8 +24,10 @@ class Recorder {
   Recorder& operator=(const Recorder&) = delete;
   ~Recorder();
 
-  // Starts FILE (replacing it) with a heading that says how to replay it.
-  bool open(const std::string& path, const std::string& host, std::string& error);
+  // Starts FILE (replacing it) with a heading that says how to replay it,
+  // with the program's arguments `args`.
+  bool open(const std::string& path, const std::string& host, const std::vector<std::string>& args,
+            std::string& error);
   bool on() const { return file_ != nullptr; }
 
   // The machine time and service point of the lines that follow.

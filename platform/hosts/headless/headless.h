@@ -70,7 +70,8 @@ class HeadlessHost : public Host {
 
  private:
   uint64_t next_event_ns() const;
-  void run(const Action& a);
+  // Carries out `a`; the recording stamps it with service point `service`.
+  void run(const Action& a, uint64_t service);
 
   uint64_t now_ns_ = 0;
   uint64_t end_ns_ = 0;

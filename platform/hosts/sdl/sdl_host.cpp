@@ -126,8 +126,11 @@ class SdlHost final : public Host {
   void present_if_due(uint64_t now, uint64_t calm_until);
   void show(bool whole_window, uint64_t at, uint64_t send_by);
   void fit_window();
-  void screenshot();
-  void toggle_capture();
+  // A Ctrl+F5 or Ctrl+F7 that came, carried out; the recording stamps it
+  // with service point `service`.
+  void looks(uint64_t service);
+  void screenshot(uint64_t service);
+  void toggle_capture(uint64_t service);
   void cue_missing();
   void title_note(const std::string& note, uint64_t us = kTitleNoteUs);
   void end_title_note(uint64_t now);
@@ -223,7 +226,7 @@ bool SdlHost::open(const HostOptions& o, std::string& error) {
   scale_option_ = o.scale;
   capture_scale_ = o.capture_scale;
   name_ = program_name();
-  if (!o.record.empty() && !recorder_.open(o.record, "sdl", error)) return false;
+  if (!o.record.empty() && !recorder_.open(o.record, "sdl", o.program_args, error)) return false;
   window_ = SDL_CreateWindow(name_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kBaseWidth, kBaseHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!window_) {
@@ -351,9 +354,7 @@ void SdlHost::poll() {
     recorder_.catch_up(jump);
   }
   inbox_.deliver(m, clock_.now_ns(), recorder_);
-  if (shot_due_) screenshot();
-  if (capture_due_) toggle_capture();
-  shot_due_ = capture_due_ = false;
+  looks(m.services);
   capture_.sample(m, now_us());
   send_waiting(false);
   // Ahead, the screen as it is goes out for a beat that machine time has passed.
@@ -362,7 +363,7 @@ void SdlHost::poll() {
 }
 
 void SdlHost::finish(int status) {
-  if (capture_.running()) toggle_capture();
+  if (capture_.running()) toggle_capture(machine().services);
   recorder_.end(clock_.now_ns(), machine().services, status);
 }
 
@@ -378,7 +379,11 @@ void SdlHost::wait(uint64_t t) {
   if (clock_.run_ahead(t * 1000, horizon_ns(real_ns()))) return;
   for (;;) {
     const uint64_t now = real_ns() / 1000;
-    if (now >= t || inbox_.due(clock_.now_ns()) || shot_due_ || capture_due_) {
+    // A screenshot or capture is not input: taken at once, the screen
+    // being as it was when the wait began, and as the next service point
+    // finds it.
+    if (shot_due_ || capture_due_) looks(machine().services + 1);
+    if (now >= t || inbox_.due(clock_.now_ns())) {
       clock_.waited(real_ns(), t * 1000);
       return;
     }
@@ -524,7 +529,8 @@ bool SdlHost::handle(const SDL_Event& e) {
                                                                 : -1;
       if (button < 0) return false;
       mouse_at(e.button.x, e.button.y);
-      inbox_.button(button, e.type == SDL_MOUSEBUTTONDOWN, uint64_t(e.button.timestamp) * 1'000'000);
+      inbox_.button(button, e.type == SDL_MOUSEBUTTONDOWN,
+                    uint64_t(e.button.timestamp) * 1'000'000);
       return true;
     }
     default:
@@ -669,7 +675,13 @@ void SdlHost::show(bool whole_window, uint64_t at, uint64_t send_by) {
 
 // Ctrl+F5: the screen as NAME-NNNN.png in the current directory, never over
 // an existing file.
-void SdlHost::screenshot() {
+void SdlHost::looks(uint64_t service) {
+  if (shot_due_) screenshot(service);
+  if (capture_due_) toggle_capture(service);
+  shot_due_ = capture_due_ = false;
+}
+
+void SdlHost::screenshot(uint64_t service) {
   const std::string path = unused_name(name_, "png", shot_number_);
   if (write_screenshot(machine(), path, capture_scale_)) {
     title_note("Saved " + path, 3'000'000);
@@ -677,14 +689,14 @@ void SdlHost::screenshot() {
     std::fprintf(stderr, "%s: cannot write %s\n", name_.c_str(), path.c_str());
     title_note("Cannot write " + path, 3'000'000);
   }
-  recorder_.stamp(clock_.now_ns(), machine().services);
+  recorder_.stamp(clock_.now_ns(), service);
   recorder_.line("shot " + path);
 }
 
 // Ctrl+F7: starts an animated capture as NAME-NNNN.gif, or ends the one
 // that runs; the title says so meanwhile.
-void SdlHost::toggle_capture() {
-  recorder_.stamp(clock_.now_ns(), machine().services);
+void SdlHost::toggle_capture(uint64_t service) {
+  recorder_.stamp(clock_.now_ns(), service);
   if (capture_.running()) {
     const std::string path = capture_.path();
     const bool ok = capture_.stop(now_us());
