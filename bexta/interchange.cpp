@@ -14,6 +14,7 @@
 #include "bexta.h"
 #include "common/t_font.h"
 #include "platform/files.h"
+#include "platform/process.h"
 
 namespace interchange {
 
@@ -138,9 +139,14 @@ std::string field_from_utf8(std::string_view utf8, Counts& counts) {
     else
       clean += char(c);
   }
-  size_t replaced = 0;
-  std::string out = tcvn3::from_utf8(controls ? std::string_view(clean) : utf8, '?', &replaced);
-  counts.replaced += int32_t(replaced);
+  // A byte that bexta draws as a character TCVN3 lacks comes back as that
+  // byte; NUL, tab and LF are no bytes of a loaded field.
+  const auto field_byte = [](int b) { return b != 0 && b != '\t' && b != '\n'; };
+  tcvn3::Changes changes;
+  std::string out = tcvn3::from_utf8(controls ? std::string_view(clean) : utf8, font_unicode,
+                                     field_byte, '?', changes);
+  counts.replaced += int32_t(changes.replaced);
+  counts.lowered += int32_t(changes.lowered);
   if (out.size() > size_t(kLineMax)) {
     out.resize(kLineMax);
     ++counts.cut;
@@ -148,12 +154,14 @@ std::string field_from_utf8(std::string_view utf8, Counts& counts) {
   return out;
 }
 
-std::vector<Entry> entries_of(bx::LIST* data) {
+std::vector<Entry> entries_of(bx::LIST* data, bool* sample_left_out) {
   std::vector<Entry> out;
   bx::headLIST(&data);
+  const bool sample = data && is_sample_record(data);
+  if (sample_left_out) *sample_left_out = sample;
   if (!data) return out;
-  out.reserve(size_t(count_records(data) - 1));
-  for (bx::LIST* r = data->next; r; r = r->next)
+  out.reserve(size_t(count_records(data)));
+  for (bx::LIST* r = sample ? data->next : data; r; r = r->next)
     out.push_back({tcvn3::to_utf8(r->str, font_unicode), tcvn3::to_utf8(r->name, font_unicode),
                    tcvn3::to_utf8(r->U, font_unicode), uint8_t(r->key[0]), uint8_t(r->key[1]),
                    r->code});
@@ -230,8 +238,9 @@ std::optional<Format> format_named(std::string_view name) {
 enum class DataFile { missing, empty, records, foreign, unreadable };
 
 // What is at `path`, by its first byte, without blocking on a FIFO or device.
-DataFile probe(const std::string& path) {
-  std::string bytes;
+DataFile probe(const std::string& path, std::string* read = nullptr) {
+  std::string own;
+  std::string& bytes = read ? *read : own;
   switch (pc::read_regular_file(path, bytes)) {
     case pc::ReadResult::missing:
       return DataFile::missing;
@@ -272,25 +281,38 @@ std::optional<std::string> unusable(const std::string& file, DataFile state) {
   return std::nullopt;
 }
 
+// 128 + the number of a signal that came during the command, else 0.
+int signalled() {
+  return pc::quit_signal() ? 128 + pc::quit_signal() : 0;
+}
+
 int run_export(Format f, const std::string& file, const std::optional<std::string>& output) {
   const DataFile state = probe(file);
   if (state == DataFile::missing) return fail(1, file + ": no such data file");
   if (auto why = unusable(file, state)) return fail(1, *why);
   Records records;
   PUT_INIT(file.c_str());
-  const std::string text = write(f, entries_of(DATA));
+  bool sample = false;
+  const std::vector<Entry> entries = entries_of(DATA, &sample);
+  const std::string text = write(f, entries);
+  if (const int s = signalled()) return s;
   if (output) {
     if (!pc::replace_file(*output, text)) return fail(1, "cannot write " + *output);
-    return 0;
-  }
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+  } else if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+             std::fflush(stdout) != 0) {
     return fail(1, "cannot write the standard output");
-  return 0;
+  }
+  std::fprintf(stderr, "bexta: records written from %s: %zu\n%s", file.c_str(), entries.size(),
+               sample ? "  the sample record at its start left out\n" : "");
+  return signalled();
 }
 
+// The records are written after the bytes of the data file, which stay as
+// they are; a file that a load would change is refused.
 int run_import(std::optional<Format> f, const std::string& input, const std::string& file) {
   const std::optional<std::string> text = slurp(input);
   if (!text) return fail(2, "cannot read " + input);
+  if (const int s = signalled()) return s;
   const Format format = f ? *f : detect(input == "-" ? "" : input, *text);
   std::vector<Entry> entries;
   try {
@@ -298,22 +320,31 @@ int run_import(std::optional<Format> f, const std::string& input, const std::str
   } catch (const FormatError& e) {
     return fail(2, input + ": not " + kFormatNames[int(format)] + ": " + e.what());
   }
-  const DataFile state = probe(file);
+  std::string bytes;
+  const DataFile state = probe(file, &bytes);
   if (auto why = unusable(file, state)) return fail(1, *why);
-  Records records;
-  PUT_INIT(file.c_str());
-  if (!DATA) sample_record();
-  if (count_records(DATA) + int64_t(entries.size()) > kMaxRecords)
+  if (bytes.empty()) bytes = "H";
+  const DataFileCheck check = check_data_file(bytes);
+  if (check.changed)
+    return fail(1, file + ": record " + std::to_string(check.changed) + " (\"" +
+                       tcvn3::to_utf8(check.name, font_unicode) +
+                       "\") would not load as it is: " + check.why + "; nothing was added");
+  if (int64_t(check.records) + (check.records == 0) + int64_t(entries.size()) > kMaxRecords)
     return fail(1, file + " would hold more than " + std::to_string(kMaxRecords) + " records");
+  Records records;
+  if (check.records == 0) sample_record();
   Counts counts;
   if (!append_entries(entries, counts)) return fail(1, "out of memory");
-  if (!save_records(file.c_str())) return fail(1, "cannot write " + file);
+  bytes += records_bytes();
+  if (const int s = signalled()) return s;
+  if (!pc::replace_file(file, bytes)) return fail(1, "cannot write " + file);
   std::fprintf(stderr,
                "bexta: records added to %s: %zu\n"
                "  characters replaced with '?': %d\n"
+               "  capitals with a tone made small letters: %d\n"
                "  fields cut at %d characters: %d\n"
                "  dates that could not be read: %d\n",
-               file.c_str(), entries.size(), counts.replaced, kLineMax, counts.cut,
+               file.c_str(), entries.size(), counts.replaced, counts.lowered, kLineMax, counts.cut,
                counts.bad_dates);
   return 0;
 }

@@ -77,15 +77,18 @@ void bad_date(Entry& e);
 // Counts of an import.
 struct Counts {
   int32_t replaced = 0;   // characters with no TCVN3 form, now '?'
+  int32_t lowered = 0;    // toned capitals, which TCVN3 lacks, now small letters
   int32_t cut = 0;        // texts longer than a data file line
   int32_t bad_dates = 0;  // dates that could not be read
 };
 
 // A text field from UTF-8: line breaks and tabs become spaces, the text goes
-// to TCVN3 and is cut at the length of a data file line.
+// to TCVN3 (a character bexta draws for a byte TCVN3 has no letter at comes
+// back as that byte) and is cut at the length of a data file line.
 std::string field_from_utf8(std::string_view utf8, Counts& counts);
-// The records after the title record of the list of `data`, in UTF-8.
-std::vector<Entry> entries_of(bx::LIST* data);
+// The records of the list of `data` in UTF-8, but for the sample record when
+// the list starts with it; `sample_left_out` says whether it did.
+std::vector<Entry> entries_of(bx::LIST* data, bool* sample_left_out = nullptr);
 // Appends the entries to DATA. False when memory ran out.
 bool append_entries(const std::vector<Entry>& entries, Counts& counts);
 

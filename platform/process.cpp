@@ -1,7 +1,7 @@
 #include "platform/process.h"
 
-#include <signal.h>
 #include <elf.h>
+#include <signal.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -58,6 +58,17 @@ int quit_signal() {
 
 void set_quit_emergency(void (*routine)()) {
   g_emergency = routine;
+}
+
+QuitSignalsHeld::QuitSignalsHeld() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int sig : kQuitSignals) sigaddset(&held, sig);
+  sigprocmask(SIG_BLOCK, &held, &before_);
+}
+
+QuitSignalsHeld::~QuitSignalsHeld() {
+  sigprocmask(SIG_SETMASK, &before_, nullptr);
 }
 
 bool make_temp_dir(const char* program) {

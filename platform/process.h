@@ -1,6 +1,8 @@
 // Process-level services: program exit, the private temporary directory.
 #pragma once
 
+#include <signal.h>
+
 namespace pc {
 
 // What exit_program throws; the platform's entry catches it.
@@ -20,5 +22,18 @@ void catch_quit_signals();  // nests; the outermost pair installs and removes
 void release_quit_signals();
 int quit_signal();  // the signal caught, 0 while none
 void set_quit_emergency(void (*routine)());
+
+// While one lives, SIGTERM, SIGHUP and SIGINT wait: a write that must not be
+// left half done finishes, and its temporary files go, before one is acted on.
+class QuitSignalsHeld {
+ public:
+  QuitSignalsHeld();
+  ~QuitSignalsHeld();
+  QuitSignalsHeld(const QuitSignalsHeld&) = delete;
+  QuitSignalsHeld& operator=(const QuitSignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
 
 }  // namespace pc

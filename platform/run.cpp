@@ -212,21 +212,24 @@ int run(int argc, char** argv, const Program& program) {
   Parsed p;
   parse_options(argc, argv, program, p);
   if (p.status >= 0) return p.status;
+  // Before anything is written: a command's signal waits for its files.
+  catch_quit_signals();
+  int status = -1;
   if (program.command) {
     std::vector<char*> args = p.args;
     args.push_back(nullptr);
-    const int status = program.command(int(args.size() - 1), args.data());
-    if (status >= 0) return status;
+    status = program.command(int(args.size() - 1), args.data());
   }
-  catch_quit_signals();
-  std::string error;
-  std::unique_ptr<pc::Host> host = choose_host(p.host, program, error);
-  int status = 2;
-  if (host)
-    status = run_on(*host, program, p.args);
-  else
-    std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
-  host.reset();
+  if (status < 0) {
+    std::string error;
+    std::unique_ptr<pc::Host> host = choose_host(p.host, program, error);
+    status = 2;
+    if (host)
+      status = run_on(*host, program, p.args);
+    else
+      std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
+    host.reset();
+  }
   if (quit_signal()) status = 128 + quit_signal();
   release_quit_signals();
   return status;
