@@ -49,15 +49,11 @@ int byte_of(char32_t c) {
 
 namespace {
 
-// The one byte that holds(b) and shown[b] is c, else -1.
-int only_byte_shown_as(char32_t c, const char32_t (&shown)[256], bool (*holds)(int b)) {
-  int found = -1;
-  for (int b = 0; b < 256; ++b) {
-    if (shown[b] != c || !holds(b)) continue;
-    if (found >= 0) return -1;
-    found = b;
-  }
-  return found;
+// The first byte that holds(b) and shown[b] is c, else -1.
+int byte_shown_as(char32_t c, const char32_t (&shown)[256], bool (*holds)(int b)) {
+  for (int b = 0; b < 256; ++b)
+    if (shown[b] == c && holds(b)) return b;
+  return -1;
 }
 
 // The characters of a UTF-8 text in NFC, to TCVN3 through byte(c, &lowered).
@@ -100,7 +96,7 @@ std::string from_utf8(std::string_view utf8, char missing, size_t* replaced) {
 std::string from_utf8(std::string_view utf8, const char32_t (&shown)[256], bool (*holds)(int b),
                       char missing, Changes& changes) {
   return convert(utf8, missing, changes,
-                 [&](char32_t c) { return only_byte_shown_as(c, shown, holds); });
+                 [&](char32_t c) { return byte_shown_as(c, shown, holds); });
 }
 
 std::string to_utf8(std::string_view tcvn, const char32_t (&shown)[256]) {

@@ -23,9 +23,8 @@ struct Changes {
 };
 
 // UTF-8 to TCVN3 as the other from_utf8, but a character that TCVN3 lacks and
-// that one byte alone of `holds` is drawn as in `shown` becomes that byte:
-// the way back of to_utf8 for those bytes. `holds(b)` tells the bytes the
-// text may hold.
+// that a byte is drawn as in `shown` becomes that byte, the first of several:
+// the way back of to_utf8. `holds(b)` tells the bytes the text may hold.
 std::string from_utf8(std::string_view utf8, const char32_t (&shown)[256], bool (*holds)(int b),
                       char missing, Changes& changes);
 

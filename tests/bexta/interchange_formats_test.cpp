@@ -306,26 +306,30 @@ TEST(Fields, ConvertedToTcvn3CountedAndCut) {
   struct Case {
     const char* what;
     std::string utf8, tcvn;
-    int32_t replaced, cut;
+    int32_t replaced, lowered, cut;
   };
   const std::string a79(79, 'a');
   std::string u80;
   for (int i = 0; i < 80; ++i) u80 += "ự";
   for (const Case& c : {
-           Case{"composed", "Nguyễn Đăng", "Nguyễn Đăng"_vn, 0, 0},
-           Case{"decomposed into NFC", "Nguye\xCC\x82\xCC\x83n", "Nguyễn"_vn, 0, 0},
-           Case{"toned capitals to small letters", "ẤN Độ", "ấN Độ"_vn, 0, 0},
-           Case{"no TCVN3 form", "a€✓b", "a??b", 2, 0},
-           Case{"line breaks and tabs as spaces", "a\r\nb\nc\rd\te", "a b c d e", 0, 0},
-           Case{"other controls replaced", std::string("a\0b\x1b\x7f", 5), "a?b??", 3, 0},
-           Case{"invalid UTF-8 replaced", "a\xC3(", "a?(", 1, 0},
-           Case{"79 characters kept whole", a79, a79, 0, 0},
-           Case{"cut at 79 characters", a79 + "ễ€", a79, 1, 1},
-           Case{"cut counted in characters, not octets", u80, std::string(79, char(0xF9)), 0, 1},
+           Case{"composed", "Nguyễn Đăng", "Nguyễn Đăng"_vn, 0, 0, 0},
+           Case{"decomposed into NFC", "Nguye\xCC\x82\xCC\x83n", "Nguyễn"_vn, 0, 0, 0},
+           Case{"toned capitals to small letters", "ĐOÀN VĂN HẬU", "ĐOàN VĂN HậU"_vn, 0, 2, 0},
+           Case{"no TCVN3 form", "a€✓b", "a??b", 2, 0, 0},
+           Case{"glyphs bexta draws back to their bytes", "Ç☺⌂É│\u00A0", "\x80\x01\x7F\x90\xB3\xFF",
+                0, 0, 0},
+           Case{"a glyph of two bytes to the first", "◄", "\x11", 0, 0, 0},
+           Case{"line breaks and tabs as spaces", "a\r\nb\nc\rd\te", "a b c d e", 0, 0, 0},
+           Case{"other controls replaced", std::string("a\0b\x1b\x7f", 5), "a?b??", 3, 0, 0},
+           Case{"invalid UTF-8 replaced", "a\xC3(", "a?(", 1, 0, 0},
+           Case{"79 characters kept whole", a79, a79, 0, 0, 0},
+           Case{"cut at 79 characters", a79 + "ễ€", a79, 1, 0, 1},
+           Case{"cut counted in characters, not octets", u80, std::string(79, char(0xF9)), 0, 0, 1},
        }) {
     Counts counts;
     EXPECT_EQ(field_from_utf8(c.utf8, counts), c.tcvn) << c.what;
     EXPECT_EQ(counts.replaced, c.replaced) << c.what;
+    EXPECT_EQ(counts.lowered, c.lowered) << c.what;
     EXPECT_EQ(counts.cut, c.cut) << c.what;
   }
 }
