@@ -54,7 +54,7 @@ std::vector<Row> split_rows(std::string_view s) {
     if (!is_line_end(s[i])) {
       for (;;) {
         std::string field;
-        if (s[i] == '"') {
+        if (i < s.size() && s[i] == '"') {
           const int32_t start = line;
           for (++i;;) {
             const size_t quote = s.find('"', i);

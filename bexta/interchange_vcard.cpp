@@ -18,6 +18,7 @@ void put_line(std::string& out, std::string_view line) {
   while (line.size() > limit) {
     size_t cut = limit;
     while (cut > 0 && (uint8_t(line[cut]) & 0xC0) == 0x80) --cut;
+    if (cut == 0) cut = limit;  // no character starts in it: not UTF-8
     out += line.substr(0, cut);
     out += "\r\n ";
     line.remove_prefix(cut);

@@ -74,12 +74,22 @@ class ReadTest : public ::testing::TestWithParam<ReadCase> {
 TEST(CsvWrite, QuotesOnlyWhatNeedsItAndWritesTheDateAsStored) {
   const Entries es = {{"Nguyễn Văn An", "Số 1, phố Huế", "nói \"chào\"", 17, 5, 1990},
                       {"", "", "", 255, 0, -32768},
-                      {"a\r\nb", "x", "", 10, 10, 32767}};
+                      {"a\r\nb", "x", "", 10, 10, 32767},
+                      {"a\rb", "\r", "\n"}};
   EXPECT_EQ(write_csv(es),
             "name,address,notes,day,month,year\r\n"
             "Nguyễn Văn An,\"Số 1, phố Huế\",\"nói \"\"chào\"\"\",17,5,1990\r\n"
             ",,,255,0,-32768\r\n"
-            "\"a\r\nb\",x,,10,10,32767\r\n");
+            "\"a\r\nb\",x,,10,10,32767\r\n"
+            "\"a\rb\",\"\r\",\"\n\",0,0,0\r\n");
+  EXPECT_EQ(read_csv(write_csv(es)), es);
+}
+
+TEST(CsvRead, ALineEndingInACommaReadsNoFurther) {
+  // The text ends at the comma: a view of a longer buffer whose next byte is a quote.
+  const std::string buffer = "name,notes\r\nAn,\"";
+  EXPECT_EQ(read_csv(std::string_view(buffer).substr(0, buffer.size() - 1)),
+            (Entries{{"An", "", ""}}));
 }
 
 READ_CASES(
@@ -192,6 +202,16 @@ TEST(VcardWrite, LongLinesFoldBefore75OctetsBetweenCharacters) {
   }
   EXPECT_NE(unfolded.find("\nNOTE:" + notes + "\n"), std::string::npos) << card;
   EXPECT_EQ(read_vcard(card), (Entries{{"A", "", notes}}));
+}
+
+TEST(VcardWrite, FoldingEndsOnBytesThatStartNoCharacter) {
+  const std::string card = write_vcard({{std::string(160, '\x80')}});
+  size_t at = 0, octets = 0;
+  for (size_t end; (end = card.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    EXPECT_LE(end - at, 75u);
+    octets += std::count(card.begin() + long(at), card.begin() + long(end), '\x80');
+  }
+  EXPECT_EQ(octets, 2u * 160) << "FN and N hold them all";
 }
 
 READ_CASES(
