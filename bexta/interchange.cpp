@@ -88,6 +88,32 @@ bool read_iso_date(std::string_view text, Entry& e) {
   return true;
 }
 
+bool read_date(std::string_view text, Entry& e) {
+  if (read_iso_date(text, e)) return true;
+  text = trim(text);
+  const size_t sep = text.find_first_of("/.");
+  if (sep == std::string_view::npos) return false;
+  const size_t sep2 = text.find(text[sep], sep + 1);
+  if (sep2 == std::string_view::npos) return false;
+  const std::string_view d = text.substr(0, sep), m = text.substr(sep + 1, sep2 - sep - 1),
+                         y = text.substr(sep2 + 1);
+  if (d.empty() || d.size() > 2 || m.empty() || m.size() > 2 || y.empty() || y.size() > 4 ||
+      !all_digits(d) || !all_digits(m) || !all_digits(y))
+    return false;
+  const int day = std::stoi(std::string(d)), month = std::stoi(std::string(m)),
+            year = std::stoi(std::string(y));
+  if (day == 0 && month == 0 && year == 0) {  // Outlook's "0/0/00": none
+    e.day = e.month = 0;
+    e.year = 0;
+    return true;
+  }
+  if (y.size() != 4 || !real_date(day, month, year)) return false;
+  e.day = uint8_t(day);
+  e.month = uint8_t(month);
+  e.year = int16_t(year);
+  return true;
+}
+
 bool read_int(std::string_view text, int32_t lo, int32_t hi, int32_t& out) {
   text = trim(text);
   if (text.empty()) {

@@ -62,6 +62,9 @@ bool real_date(int day, int month, int year);
 // Sets the date of e from YYYY-MM-DD, YYYYMMDD, --MMDD or --MM-DD (year 0);
 // a time after T is ignored. False, e untouched, unless it is a real date.
 bool read_iso_date(std::string_view text, Entry& e);
+// As read_iso_date, and also the Vietnamese order D/M/YYYY or D.M.YYYY (one
+// or two digits for the day and month); all zeros, as "0/0/00", is no date.
+bool read_date(std::string_view text, Entry& e);
 // A whole number in [lo, hi], spaces around it allowed; empty text is 0.
 bool read_int(std::string_view text, int32_t lo, int32_t hi, int32_t& out);
 // Sets the date of e from its three stored numbers; false, e untouched, when

@@ -259,7 +259,7 @@ struct Card {
     if (has_stored) {
       const std::vector<std::string_view> d = split_raw(stored, '/');
       if (d.size() != 3 || !read_stored_date(d[0], d[1], d[2], e)) bad_date(e);
-    } else if (has_bday && !read_iso_date(bday, e)) {
+    } else if (has_bday && !read_date(bday, e)) {
       bad_date(e);
     }
     return e;

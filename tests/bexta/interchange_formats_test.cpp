@@ -125,12 +125,28 @@ READ_CASES(
     ReadCase{"dates that cannot be read",
              "name,day,month,year,x\r\nA,32x,1,1\r\nB,256,1,1\r\nC,1,1,40000\r\nD,1.5,,\r\n",
              {bad("A"), bad("B"), bad("C"), bad("D")}},
+    ReadCase{
+        "birthdays in the Vietnamese order, and Outlook's none",
+        "name,birthday\r\nA,17/5/1990\r\nB,07/05/1990\r\nC,7.5.1990\r\nD,0/0/00\r\n",
+        {{"A", "", "", 17, 5, 1990}, {"B", "", "", 7, 5, 1990}, {"C", "", "", 7, 5, 1990}, {"D"}}},
     ReadCase{"birthdays that cannot be read",
-             "name,birthday\r\nA,2001-02-29\r\nB,17/05/1990\r\nC,--1332\r\n",
-             {bad("A"), bad("B"), bad("C")}},
+             "name,birthday\r\nA,2001-02-29\r\nB,5/17/1990\r\nC,--1332\r\nD,17/5/90\r\n"
+             "E,17/5.1990\r\n",
+             {bad("A"), bad("B"), bad("C"), bad("D"), bad("E")}},
+    ReadCase{"name parts family name first, address parts joined",
+             "First Name,Middle Name,Last Name,Home Street,Home City,Home Country/Region\r\n"
+             "An,Văn,Nguyễn,1 Lê Lợi,Huế,Việt Nam\r\nBình,,Trần,,,\r\n,,Lê,,Huế,\r\n",
+             {{"Nguyễn Văn An", "1 Lê Lợi, Huế, Việt Nam"}, {"Trần Bình"}, {"Lê", "Huế"}}},
+    ReadCase{"the whole name before its parts; given and family names",
+             "Given Name,Family Name,Name\r\nAn,Nguyễn,\r\nAn,Nguyễn,An Nguyễn\r\n",
+             {{"Nguyễn An"}, {"An Nguyễn"}}},
+    ReadCase{"birth day, month and year as stored, a comma ending each line",
+             "First Name,Last Name,Birth Year,Birth Month,Birth Day,Notes,\r\n"
+             "An,Nguyễn,1990,5,17,x,\r\nBình,Lê,,2,29,,\r\n",
+             {{"Nguyễn An", "", "x", 17, 5, 1990}, {"Lê Bình", "", "", 29, 2, 0}}},
     ReadCase{"header only", "name,address\r\n", {}},
     ReadCase{"empty input", "", {}, "no header row"},
-    ReadCase{"no known column", "First Name,Last Name\r\nAn,Nguyễn\r\n", {}, "the header names no"},
+    ReadCase{"no known column", "Nick,E-mail\r\nAn,a@b\r\n", {}, "the header names no"},
     ReadCase{
         "a quoted field that does not end", "name\r\nAn\r\n\"Bình\r\n", {}, "line 3: a quoted"},
     ReadCase{"text after a closing quote", "name,notes\r\n\"An\"x,y\r\n", {}, "line 2: text after"},
@@ -304,22 +320,46 @@ READ_CASES(JsonRead, Format::json,
 // ---------------------------------------------------------------------------
 // Dates, fields and formats
 
-TEST(Dates, IsoDatesAsAddressBooksWriteThem) {
+TEST(Dates, DatesAsAddressBooksWriteThem) {
   struct Case {
     const char* text;
     int day, month, year;  // day 0: not read
+    bool iso;              // read_iso_date reads it too
   };
-  for (const Case& c :
-       {Case{"1990-05-17", 17, 5, 1990}, Case{"19900517", 17, 5, 1990}, Case{"--0517", 17, 5, 0},
-        Case{"--05-17", 17, 5, 0}, Case{" 2000-02-29T23:10:00Z ", 29, 2, 2000},
-        Case{"--0229", 29, 2, 0}, Case{"1900-02-29", 0, 0, 0}, Case{"2001-04-31", 0, 0, 0},
-        Case{"0000-01-01", 0, 0, 0}, Case{"1990-5-17", 0, 0, 0}, Case{"199005170", 0, 0, 0},
-        Case{"1990", 0, 0, 0}, Case{"--0001", 0, 0, 0}, Case{"-1990517", 0, 0, 0},
-        Case{"", 0, 0, 0}}) {
+  for (const Case& c : {Case{"1990-05-17", 17, 5, 1990, true},
+                        Case{"19900517", 17, 5, 1990, true},
+                        Case{"--0517", 17, 5, 0, true},
+                        Case{"--05-17", 17, 5, 0, true},
+                        Case{" 2000-02-29T23:10:00Z ", 29, 2, 2000, true},
+                        Case{"--0229", 29, 2, 0, true},
+                        Case{"17/5/1990", 17, 5, 1990, false},
+                        Case{" 07/05/1990 ", 7, 5, 1990, false},
+                        Case{"7.5.1990", 7, 5, 1990, false},
+                        Case{"29/2/2000", 29, 2, 2000, false},
+                        Case{"1900-02-29", 0, 0, 0, true},
+                        Case{"2001-04-31", 0, 0, 0, true},
+                        Case{"0000-01-01", 0, 0, 0, true},
+                        Case{"1990-5-17", 0, 0, 0, true},
+                        Case{"199005170", 0, 0, 0, true},
+                        Case{"1990", 0, 0, 0, true},
+                        Case{"--0001", 0, 0, 0, true},
+                        Case{"-1990517", 0, 0, 0, true},
+                        Case{"", 0, 0, 0, true},
+                        Case{"29/2/1900", 0, 0, 0, true},
+                        Case{"5/17/1990", 0, 0, 0, true},
+                        Case{"17/5/90", 0, 0, 0, true},
+                        Case{"17/5.1990", 0, 0, 0, true},
+                        Case{"017/5/1990", 0, 0, 0, true},
+                        Case{"1/1/-990", 0, 0, 0, true}}) {
     Entry e;
-    EXPECT_EQ(read_iso_date(c.text, e), c.day != 0) << c.text;
+    EXPECT_EQ(read_date(c.text, e), c.day != 0) << c.text;
     EXPECT_EQ(e, (Entry{"", "", "", uint8_t(c.day), uint8_t(c.month), int16_t(c.year)})) << c.text;
+    Entry iso;
+    EXPECT_EQ(read_iso_date(c.text, iso), c.day != 0 && c.iso) << c.text;
   }
+  Entry none{"", "", "", 1, 2, 3};
+  EXPECT_TRUE(read_date("0/0/00", none)) << "Outlook's empty birthday";
+  EXPECT_EQ(none, Entry{});
 }
 
 TEST(Fields, ConvertedToTcvn3CountedAndCut) {

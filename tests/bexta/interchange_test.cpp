@@ -305,6 +305,49 @@ TEST_F(InterchangeTest, ImportRefusesADataFileThatALoadWouldChange) {
     EXPECT_EQ(e.path().filename().string().find('~'), std::string::npos) << e.path();
 }
 
+TEST_F(InterchangeTest, AddressBooksOfMailProgramsAndPhones) {
+  struct Case {
+    const char* fixture;
+    std::vector<std::string> records;
+    int lowered, bad_dates;
+  };
+  for (
+      const Case& c : std::initializer_list<Case>{
+          {"outlook.csv",
+           {"Nguyễn Văn An|12 Lê Lợi, Huế, Việt Nam|Bạn học cũ lớp 12A, \"chuyên\" Toán|17/5/1990"_vn,
+            "Trần Thị Bình|||0/0/0"_vn, "Lê Cường|Hà Nội|sinh năm nhuận|29/2/2000"_vn,
+            "Phạm Dũng|||0/0/0"_vn},
+           0,
+           1},
+          {"thunderbird.csv",
+           {"Vũ Hà|5 Trần Phú, Nha Trang, Việt Nam|đồng nghiệp, phòng 2|9/3/1985"_vn,
+            "Phạm Minh Đức|||24/12/0"_vn, "Đỗ Lan|||0/0/0"_vn},
+           0,
+           0},
+          {"phone.vcf",
+           {"Đỗ Văn Hậu|12 Lê Lợi, Huế, Việt Nam|Anh họ bên nội, hay gọi điện vào cuối tuần. Nhớ "
+            "gửi thiệp chúc mừng năm mới.|2/11/1988"_vn,
+            "ĐOàN VĂN HậU|||15/3/0"_vn, "Ngô Mai|||0/0/0"_vn},
+           2,
+           0},
+      }) {
+    std::filesystem::copy_file(std::string(FIXTURES) + "/" + c.fixture, path(c.fixture));
+    ASSERT_EQ(bexta(std::string("--import=auto ") + c.fixture + " d.txt"), 0) << err();
+    std::vector<std::string> want = c.records;
+    want.insert(want.begin(), sample());
+    EXPECT_EQ(records("d.txt"), want) << c.fixture;
+    EXPECT_EQ(err(), "bexta: records added to d.txt: " + std::to_string(c.records.size()) +
+                         "\n  characters replaced with '?': 0\n"
+                         "  capitals with a tone made small letters: " +
+                         std::to_string(c.lowered) +
+                         "\n  fields cut at 79 characters: 0\n"
+                         "  dates that could not be read: " +
+                         std::to_string(c.bad_dates) + "\n")
+        << c.fixture;
+    std::filesystem::remove(path("d.txt"));
+  }
+}
+
 TEST_F(InterchangeTest, UnreadableInputLeavesTheDataFileUntouched) {
   add("Tiêu đề"_vn);
   add("An");
