@@ -5,7 +5,7 @@ PACKAGES = cmake g++ make pkg-config libsdl2-dev libx11-dev libxext-dev libpng-d
            libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev unifont \
            libutf8proc-dev nlohmann-json3-dev libgif-dev desktop-file-utils groff-base \
            emscripten chromium python3 python3-vobject xvfb xdotool libxtst-dev \
-           clang libclang-rt-14-dev
+           clang libclang-rt-14-dev libical-dev python3-icalendar
 PREFIX ?= /usr/local
 DESTDIR ?=
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)

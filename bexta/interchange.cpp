@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 
@@ -114,6 +115,69 @@ bool read_date(std::string_view text, Entry& e) {
   return true;
 }
 
+bool has_calendar_day(const Entry& e) {
+  return real_date(e.day, e.month, e.year) || (e.year == 0 && real_date(e.day, e.month, 2000));
+}
+
+namespace {
+
+// Days since 1 March of year 0 of the Gregorian calendar.
+int64_t day_number(int day, int month, int year) {
+  const int64_t y = month <= 2 ? year - 1 : year;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  return era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy;
+}
+
+// The day of e in `year`; 29 February is 28 February in other years.
+int64_t day_in(const Entry& e, int year) {
+  const int day = e.month == 2 && e.day == 29 && days_in_month(2, year) == 28 ? 28 : e.day;
+  return day_number(day, e.month, year);
+}
+
+}  // namespace
+
+std::string upcoming(const std::vector<Entry>& entries, Day today, int days) {
+  struct Line {
+    int64_t in;  // days from today
+    int year;
+    const Entry* e;
+  };
+  std::vector<Line> lines;
+  const int64_t from = day_number(today.day, today.month, today.year);
+  for (const Entry& e : entries) {
+    if (!has_calendar_day(e)) continue;
+    int year = today.year;
+    if (day_in(e, year) < from) ++year;
+    const int64_t in = day_in(e, year) - from;
+    if (in <= days) lines.push_back({in, year, &e});
+  }
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const Line& a, const Line& b) { return a.in < b.in; });
+  std::string out;
+  for (const Line& l : lines) {
+    const int64_t n = day_in(*l.e, l.year);
+    int day = l.e->day;
+    if (n != day_number(day, l.e->month, l.year)) day = 28;
+    char when[32], head[64];
+    if (l.in == 0)
+      std::snprintf(when, sizeof when, "today");
+    else if (l.in == 1)
+      std::snprintf(when, sizeof when, "tomorrow");
+    else
+      std::snprintf(when, sizeof when, "in %d days", int(l.in));
+    std::snprintf(head, sizeof head, "%02d/%02d/%04d  %-11s  ", day, l.e->month, l.year, when);
+    out += head + l.e->name;
+    if (l.e->year > 0 && l.year > l.e->year) {
+      const int years = l.year - l.e->year;
+      out += ", " + std::to_string(years) + (years == 1 ? " year" : " years");
+    }
+    out += '\n';
+  }
+  return out;
+}
+
 bool read_int(std::string_view text, int32_t lo, int32_t hi, int32_t& out) {
   text = trim(text);
   if (text.empty()) {
@@ -214,6 +278,12 @@ std::string write(Format f, const std::vector<Entry>& entries) {
       return write_csv(entries);
     case Format::vcard:
       return write_vcard(entries);
+    case Format::ics:
+#ifdef BEXTA_ICS
+      return write_ics(entries);
+#else
+      return {};  // the command refuses it first
+#endif
     case Format::json:
       break;
   }
@@ -226,6 +296,8 @@ std::vector<Entry> read(Format f, std::string_view text) {
       return read_csv(text);
     case Format::vcard:
       return read_vcard(text);
+    case Format::ics:
+      throw FormatError("iCalendar is not read");
     case Format::json:
       break;
   }
@@ -248,7 +320,7 @@ Format detect(std::string_view name, std::string_view text) {
 
 namespace {
 
-constexpr const char* kFormatNames[] = {"csv", "vcard", "json"};
+constexpr const char* kFormatNames[] = {"csv", "vcard", "json", "ics"};
 
 int fail(int status, const std::string& message) {
   std::fprintf(stderr, "bexta: %s\n", message.c_str());
@@ -328,8 +400,15 @@ int run_export(Format f, const std::string& file, const std::optional<std::strin
              std::fflush(stdout) != 0) {
     return fail(1, "cannot write the standard output");
   }
-  std::fprintf(stderr, "bexta: records written from %s: %zu\n%s", file.c_str(), entries.size(),
+  // iCalendar holds the records with a day of the calendar alone.
+  const size_t written =
+      f == Format::ics ? size_t(std::count_if(entries.begin(), entries.end(), has_calendar_day))
+                       : entries.size();
+  std::fprintf(stderr, "bexta: records written from %s: %zu\n%s", file.c_str(), written,
                sample ? "  the sample record at its start left out\n" : "");
+  if (written < entries.size())
+    std::fprintf(stderr, "  records without a day of the calendar left out: %zu\n",
+                 entries.size() - written);
   return signalled();
 }
 
@@ -375,14 +454,34 @@ int run_import(std::optional<Format> f, const std::string& input, const std::str
   return 0;
 }
 
+int run_upcoming(int days, const std::string& file) {
+  const DataFile state = probe(file);
+  if (state == DataFile::missing) return fail(1, file + ": no such data file");
+  if (auto why = unusable(file, state)) return fail(1, *why);
+  Records records;
+  PUT_INIT(file.c_str());
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const std::string text =
+      upcoming(entries_of(DATA), {local.tm_mday, local.tm_mon + 1, local.tm_year + 1900}, days);
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+    return fail(1, "cannot write the standard output");
+  return 0;
+}
+
 }  // namespace
 
 int command(int argc, char** argv) {
-  std::optional<std::string> exp, imp, output;
+  std::optional<std::string> exp, imp, output, upcoming;
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     if (a.substr(0, 8) == "--telex=") continue;  // the records manager's own
+    if (a == "--upcoming" || a.starts_with("--upcoming=")) {
+      upcoming = a.size() > 10 ? std::string(a.substr(11)) : "7";
+      continue;
+    }
     bool taken = false;
     for (auto [name, value] :
          {std::pair{"--export", &exp}, {"--import", &imp}, {"--output", &output}}) {
@@ -399,20 +498,33 @@ int command(int argc, char** argv) {
     }
     if (!taken) files.emplace_back(a);
   }
-  if (!exp && !imp) {
+  if (!exp && !imp && !upcoming) {
     if (output) return fail(2, "--output goes with --export");
     return -1;
   }
-  if (exp && imp) return fail(2, "--export and --import go one at a time");
+  if (int(bool(exp)) + int(bool(imp)) + int(bool(upcoming)) > 1)
+    return fail(2, "--export, --import and --upcoming go one at a time");
+  if (upcoming) {
+    int32_t days = 0;
+    if (!read_int(*upcoming, 0, 366, days) || trim(*upcoming).empty())
+      return fail(2, "--upcoming takes a number of days from 0 to 366");
+    if (output) return fail(2, "--output goes with --export");
+    if (files.size() > 1) return fail(2, "--upcoming takes one data file");
+    return run_upcoming(days, files.empty() ? kDefaultFile : files[0]);
+  }
   if (exp) {
     const std::optional<Format> f = format_named(*exp);
-    if (!f) return fail(2, "--export takes csv, vcard or json");
+    if (!f) return fail(2, "--export takes csv, vcard, json or ics");
+#ifndef BEXTA_ICS
+    if (*f == Format::ics) return fail(2, "--export=ics is not in this build");
+#endif
     if (output && output->empty()) return fail(2, "--output needs a file name");
     if (files.size() > 1) return fail(2, "--export takes one data file");
     return run_export(*f, files.empty() ? kDefaultFile : files[0], output);
   }
   const std::optional<Format> f = format_named(*imp);
-  if (!f && *imp != "auto") return fail(2, "--import takes csv, vcard, json or auto");
+  if ((!f || *f == Format::ics) && *imp != "auto")
+    return fail(2, "--import takes csv, vcard, json or auto");
   if (output) return fail(2, "--output goes with --export");
   if (files.empty() || files.size() > 2)
     return fail(2, "--import takes an input (- for the standard input) and one data file");

@@ -12,7 +12,7 @@
 
 namespace interchange {
 
-enum class Format { csv, vcard, json };
+enum class Format { csv, vcard, json, ics };  // iCalendar is written only
 
 // A record with its texts in UTF-8 and its date as stored: the day and month
 // bytes and the 16-bit year. A date that could not be read is 0/0/0 and
@@ -36,6 +36,8 @@ std::string write_vcard(const std::vector<Entry>& entries);
 std::vector<Entry> read_vcard(std::string_view text);
 std::string write_json(const std::vector<Entry>& entries);
 std::vector<Entry> read_json(std::string_view text);
+// A yearly, all-day event for each entry with a calendar day.
+std::string write_ics(const std::vector<Entry>& entries);
 
 std::string write(Format f, const std::vector<Entry>& entries);
 // Throws FormatError.
@@ -71,6 +73,16 @@ bool read_int(std::string_view text, int32_t lo, int32_t hi, int32_t& out);
 // one is not a number or out of range.
 bool read_stored_date(std::string_view day, std::string_view month, std::string_view year,
                       Entry& e);
+// A day of the calendar: a real date, or a real day and month without a year.
+bool has_calendar_day(const Entry& e);
+struct Day {
+  int day, month, year;
+};
+// The lines of --upcoming: the entries whose day and month come within `days`
+// days from `today` (today included), soonest first, each with the date, the
+// name and the years since the entry's year when it has one. 29 February is
+// 28 February in other years.
+std::string upcoming(const std::vector<Entry>& entries, Day today, int days);
 // Marks the date of e as not read.
 void bad_date(Entry& e);
 
@@ -95,8 +107,9 @@ std::vector<Entry> entries_of(bx::LIST* data, bool* sample_left_out = nullptr);
 // Appends the entries to DATA. False when memory ran out.
 bool append_entries(const std::vector<Entry>& entries, Counts& counts);
 
-// `bexta --export=... [file]` and `bexta --import=... INPUT [file]`: the exit
-// status, or -1 when the arguments name neither.
+// `bexta --export=... [file]`, `bexta --import=... INPUT [file]` and
+// `bexta --upcoming[=DAYS] [file]`: the exit status, or -1 when the
+// arguments name none of them.
 int command(int argc, char** argv);
 
 }  // namespace interchange

@@ -87,7 +87,12 @@ void usage(const Program& program, FILE* out) {
   for (const PlatformOption& p : kPlatformOptions)
     option_line(out, std::string("--") + p.name + "=" + p.value, p.help);
   for (const ProgramOption& p : program.options)
-    option_line(out, std::string("--") + p.name + (p.takes_value ? "=VALUE" : ""), p.help);
+    option_line(out,
+                std::string("--") + p.name +
+                    (p.value_optional ? "[=VALUE]"
+                     : p.takes_value  ? "=VALUE"
+                                      : ""),
+                p.help);
   option_line(out, "-h, --help", "this text");
   option_line(out, "--version", "the program's name and version");
   if (*program.keys) std::fprintf(out, "\nkeys:\n%s", program.keys);
@@ -113,8 +118,10 @@ void parse_options(int argc, char** argv, const Program& program, Parsed& p) {
     longs.push_back({kPlatformOptions[i].name, required_argument, nullptr, kPlatformBase + i});
   for (size_t i = 0; i < program.options.size(); ++i)
     longs.push_back({program.options[i].name,
-                     program.options[i].takes_value ? required_argument : no_argument, nullptr,
-                     kProgramBase + int(i)});
+                     program.options[i].value_optional ? optional_argument
+                     : program.options[i].takes_value  ? required_argument
+                                                       : no_argument,
+                     nullptr, kProgramBase + int(i)});
   longs.push_back({"help", no_argument, nullptr, kHelp});
   longs.push_back({"version", no_argument, nullptr, kVersion});
   longs.push_back({nullptr, 0, nullptr, 0});

@@ -8,9 +8,10 @@ namespace pc {
 // A long option of the program's own, handed to it in argv as --name or
 // --name=VALUE however it was written.
 struct ProgramOption {
-  const char* name;  // without the dashes: "telex"
-  bool takes_value;  // --name=VALUE
-  const char* help;  // its line in --help, after the option
+  const char* name;             // without the dashes: "telex"
+  bool takes_value;             // --name=VALUE
+  const char* help;             // its line in --help, after the option
+  bool value_optional = false;  // --name alone too
 };
 
 struct Program {

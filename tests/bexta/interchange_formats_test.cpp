@@ -410,5 +410,88 @@ TEST(Formats, AutoPicksByExtensionThenByContent) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// Calendars
+
+TEST(Upcoming, TheDaysToComeSoonestFirst) {
+  struct Case {
+    const char* what;
+    Day today;
+    int days;
+    Entries entries;
+    std::string lines;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"a week from 27 February of a common year",
+            {27, 2, 2027},
+            7,
+            {{"Sáu", "", "", 6, 3, 2020},
+             {"Hôm nay", "", "", 27, 2, 1990},
+             {"Nhuận", "", "", 29, 2, 2000},
+             {"Mai", "", "", 28, 2, 2026},
+             {"Không năm", "", "", 1, 3, 0},
+             {"Tám ngày", "", "", 7, 3, 1999},
+             {"Qua rồi", "", "", 26, 2, 1990},
+             {"Tương lai", "", "", 2, 3, 2030},
+             {"Không phải ngày", "", "", 30, 2, 2001},
+             {"Không ngày"}},
+            "27/02/2027  today        Hôm nay, 37 years\n"
+            "28/02/2027  tomorrow     Nhuận, 27 years\n"
+            "28/02/2027  tomorrow     Mai, 1 year\n"
+            "01/03/2027  in 2 days    Không năm\n"
+            "02/03/2027  in 3 days    Tương lai\n"
+            "06/03/2027  in 7 days    Sáu, 7 years\n"},
+           {"29 February in a leap year, over the end of a year",
+            {28, 12, 2027},
+            70,
+            {{"Nhuận", "", "", 29, 2, 2000}, {"Năm mới", "", "", 1, 1, 2000}},
+            "01/01/2028  in 4 days    Năm mới, 28 years\n"
+            "29/02/2028  in 63 days   Nhuận, 28 years\n"},
+           {"today alone",
+            {1, 1, 2027},
+            0,
+            {{"A", "", "", 1, 1, 0}, {"B", "", "", 2, 1, 0}},
+            "01/01/2027  today        A\n"},
+           {"nothing to come", {1, 1, 2027}, 7, {{"A", "", "", 9, 1, 0}}, ""},
+       })
+    EXPECT_EQ(upcoming(c.entries, c.today, c.days), c.lines) << c.what;
+}
+
+// The UID lines of an iCalendar text, in order.
+std::vector<std::string> uids(const std::string& ics) {
+  std::vector<std::string> out;
+  for (size_t at = 0; (at = ics.find("\r\nUID:", at)) != std::string::npos; at += 6)
+    out.push_back(ics.substr(at + 6, ics.find("\r\n", at + 6) - at - 6));
+  return out;
+}
+
+TEST(IcsWrite, AYearlyAllDayEventForEachDayOfTheCalendarWithStableUids) {
+  const Entries es = {{"Nguyễn Văn An", "Huế", "bạn, học", 17, 5, 1990},
+                      {"Không ngày"},
+                      {"Nguyễn Văn An", "", "", 29, 2, 0},
+                      {"Sai", "", "", 30, 2, 2001}};
+  const std::string ics = write_ics(es);
+  EXPECT_TRUE(ics.starts_with("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n")) << ics;
+  for (const char* line :
+       {"\r\nDTSTART;VALUE=DATE:19900517\r\nDTEND;VALUE=DATE:19900518\r\nRRULE:FREQ=YEARLY\r\n",
+        "\r\nSUMMARY:Nguyễn Văn An\r\n", "\r\nDESCRIPTION:Huế\\nbạn\\, học\r\n",
+        "\r\nDTSTART;VALUE=DATE:20000229\r\nDTEND;VALUE=DATE:20000301\r\n"
+        "RRULE:FREQ=YEARLY;BYMONTHDAY=-1;BYMONTH=2\r\n",
+        "\r\nTRANSP:TRANSPARENT\r\n"})
+    EXPECT_NE(ics.find(line), std::string::npos) << line << "\n" << ics;
+  EXPECT_EQ(ics.find("Sai"), std::string::npos);
+  EXPECT_EQ(ics.find("Không ngày"), std::string::npos);
+  const std::vector<std::string> first = uids(ics);
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_NE(first[0], first[1]) << "two records of one name";
+  // Other records before them, and an address edited: the same events.
+  Entries moved = es;
+  moved.insert(moved.begin(), {"Trần Bình", "", "", 1, 1, 2001});
+  moved[1].address = "Hà Nội";
+  const std::vector<std::string> again = uids(write_ics(moved));
+  ASSERT_EQ(again.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(again.begin() + 1, again.end()), first);
+}
+
 }  // namespace
 }  // namespace interchange

@@ -348,6 +348,35 @@ TEST_F(InterchangeTest, AddressBooksOfMailProgramsAndPhones) {
   }
 }
 
+TEST_F(InterchangeTest, UpcomingDaysAndTheCalendarFromTheCommandLine) {
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  add("Hôm nay"_vn, "", "", t.tm_mday, t.tm_mon + 1, t.tm_year + 1900 - 30);
+  add("Không ngày"_vn);
+  ASSERT_TRUE(save_records(path("d.txt").c_str()));
+  char today[16];
+  std::strftime(today, sizeof today, "%d/%m/%Y", &t);
+  for (const char* args : {"--upcoming d.txt", "--upcoming=0 d.txt"}) {
+    ASSERT_EQ(bexta(args), 0) << err();
+    EXPECT_EQ(out(), std::string(today) + "  today        Hôm nay, 30 years\n") << args;
+    EXPECT_EQ(err(), "");
+  }
+  ASSERT_EQ(bexta("--export=ics --output=d.ics d.txt"), 0) << err();
+  EXPECT_EQ(err(),
+            "bexta: records written from d.txt: 1\n"
+            "  records without a day of the calendar left out: 1\n");
+  EXPECT_TRUE(read_file(path("d.ics")).starts_with("BEGIN:VCALENDAR\r\n"));
+  for (const char* args : {"--upcoming=x d.txt", "--upcoming=367 d.txt", "--upcoming= d.txt",
+                           "--upcoming a.txt b.txt", "--upcoming --export=csv d.txt",
+                           "--upcoming --output=o d.txt", "--import=ics d.ics d.txt"}) {
+    EXPECT_EQ(bexta(args), 2) << args;
+    EXPECT_EQ(err().substr(0, 7), "bexta: ") << args;
+  }
+  EXPECT_EQ(bexta("--upcoming none.txt"), 1);
+  EXPECT_EQ(err(), "bexta: none.txt: no such data file\n");
+}
+
 TEST_F(InterchangeTest, UnreadableInputLeavesTheDataFileUntouched) {
   add("Tiêu đề"_vn);
   add("An");
@@ -430,7 +459,7 @@ TEST_F(InterchangeTest, CommandsRunWithoutAHostAndShowInTheHelp) {
   EXPECT_FALSE(std::filesystem::exists(path("state.txt")));
 
   ASSERT_EQ(bexta("--help"), 0);
-  for (const char* option : {"--export=", "--import=", "--output="})
+  for (const char* option : {"--export=", "--import=", "--output=", "--upcoming[="})
     EXPECT_NE(out().find(option), std::string::npos) << option;
 }
 
