@@ -434,6 +434,9 @@ int run_import(std::optional<Format> f, const std::string& input, const std::str
     return fail(1, file + ": record " + std::to_string(check.changed) + " (\"" +
                        tcvn3::to_utf8(check.name, font_unicode) +
                        "\") would not load as it is: " + check.why + "; nothing was added");
+  if (check.records > kMaxRecords)
+    return fail(1, file + " holds more than " + std::to_string(kMaxRecords) +
+                       " records, more than bexta loads; nothing was added");
   if (int64_t(check.records) + (check.records == 0) + int64_t(entries.size()) > kMaxRecords)
     return fail(1, file + " would hold more than " + std::to_string(kMaxRecords) + " records");
   Records records;

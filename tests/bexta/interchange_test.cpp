@@ -270,8 +270,9 @@ TEST_F(InterchangeTest, ImportRefusesADataFileThatALoadWouldChange) {
   struct Case {
     std::string bytes, message;
   };
-  std::string full = "H";
+  std::string full = "H", over;
   for (int i = 0; i < kMaxRecords; ++i) full += a;
+  over = full + a;
   for (const Case& c : {
            Case{"H" + a + rec(std::string(80, 'x'), "", "", "0", "ab"),
                 "record 2 (\"" + std::string(79, 'x') +
@@ -293,6 +294,9 @@ TEST_F(InterchangeTest, ImportRefusesADataFileThatALoadWouldChange) {
                 "record 1 (\"G\") would not load as it is: a day or month byte 10 without the "
                 "CR before it"},
            Case{full, "d.txt would hold more than 32767 records"},
+           Case{over,
+                "d.txt holds more than 32767 records, more than bexta loads; nothing was "
+                "added"},
        }) {
     write_file(path("d.txt"), c.bytes);
     EXPECT_EQ(bexta("--import=csv in.csv d.txt"), 1) << c.message;
