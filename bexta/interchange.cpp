@@ -116,7 +116,8 @@ bool read_date(std::string_view text, Entry& e) {
 }
 
 bool has_calendar_day(const Entry& e) {
-  return real_date(e.day, e.month, e.year) || (e.year == 0 && real_date(e.day, e.month, 2000));
+  return real_date(e.day, e.month, e.year) ||
+         (e.year == 0 && real_date(e.day, e.month, kYearNotKnown));
 }
 
 namespace {
@@ -130,10 +131,14 @@ int64_t day_number(int day, int month, int year) {
   return era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy;
 }
 
-// The day of e in `year`; 29 February is 28 February in other years.
+// The day of the month of e in `year`: 29 February is 28 February in other
+// years.
+int day_of_month(const Entry& e, int year) {
+  return e.month == 2 && e.day == 29 && days_in_month(2, year) == 28 ? 28 : e.day;
+}
+
 int64_t day_in(const Entry& e, int year) {
-  const int day = e.month == 2 && e.day == 29 && days_in_month(2, year) == 28 ? 28 : e.day;
-  return day_number(day, e.month, year);
+  return day_number(day_of_month(e, year), e.month, year);
 }
 
 }  // namespace
@@ -157,9 +162,6 @@ std::string upcoming(const std::vector<Entry>& entries, Day today, int days) {
                    [](const Line& a, const Line& b) { return a.in < b.in; });
   std::string out;
   for (const Line& l : lines) {
-    const int64_t n = day_in(*l.e, l.year);
-    int day = l.e->day;
-    if (n != day_number(day, l.e->month, l.year)) day = 28;
     char when[32], head[64];
     if (l.in == 0)
       std::snprintf(when, sizeof when, "today");
@@ -167,7 +169,8 @@ std::string upcoming(const std::vector<Entry>& entries, Day today, int days) {
       std::snprintf(when, sizeof when, "tomorrow");
     else
       std::snprintf(when, sizeof when, "in %d days", int(l.in));
-    std::snprintf(head, sizeof head, "%02d/%02d/%04d  %-11s  ", day, l.e->month, l.year, when);
+    std::snprintf(head, sizeof head, "%02d/%02d/%04d  %-11s  ", day_of_month(*l.e, l.year),
+                  l.e->month, l.year, when);
     out += head + l.e->name;
     if (l.e->year > 0 && l.year > l.e->year) {
       const int years = l.year - l.e->year;

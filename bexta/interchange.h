@@ -75,6 +75,8 @@ bool read_stored_date(std::string_view day, std::string_view month, std::string_
                       Entry& e);
 // A day of the calendar: a real date, or a real day and month without a year.
 bool has_calendar_day(const Entry& e);
+// The year that stands in for one not known: a leap year, for 29 February.
+constexpr int kYearNotKnown = 2000;
 struct Day {
   int day, month, year;
 };

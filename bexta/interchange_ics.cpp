@@ -52,7 +52,7 @@ std::string write_ics(const std::vector<Entry>& entries) {
     char uid[64];
     std::snprintf(uid, sizeof uid, "%016llx-%d@bexta", (unsigned long long)fnv1a(e.name),
                   ++seen[e.name]);
-    const int year = e.year > 0 ? e.year : 2000;  // a leap year, for 29 February
+    const int year = e.year > 0 ? e.year : kYearNotKnown;
     icaltimetype start = date(year, e.month, e.day), end = start;
     icaltime_adjust(&end, 1, 0, 0, 0);
     icalrecurrencetype yearly;
