@@ -27,8 +27,8 @@ struct FileIdentity {
 // the folder is flushed. A file with several hard links is instead rewritten
 // in place from that copy, so every name sees the new contents. False, with
 // the old file intact and no temporary file left, when any step fails. With
-// `written`, the identity of the file as written. SIGTERM, SIGHUP and SIGINT
-// wait until it is done.
+// `written`, the identity of the file as written. Signals from outside wait
+// until it is done (see SignalsHeld).
 bool replace_file(const std::string& path, std::string_view bytes, FileIdentity* written = nullptr);
 
 enum class ReadResult {

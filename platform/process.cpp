@@ -60,14 +60,15 @@ void set_quit_emergency(void (*routine)()) {
   g_emergency = routine;
 }
 
-QuitSignalsHeld::QuitSignalsHeld() {
+SignalsHeld::SignalsHeld() {
   sigset_t held;
-  sigemptyset(&held);
-  for (int sig : kQuitSignals) sigaddset(&held, sig);
+  sigfillset(&held);
+  for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS})
+    sigdelset(&held, fault);
   sigprocmask(SIG_BLOCK, &held, &before_);
 }
 
-QuitSignalsHeld::~QuitSignalsHeld() {
+SignalsHeld::~SignalsHeld() {
   sigprocmask(SIG_SETMASK, &before_, nullptr);
 }
 

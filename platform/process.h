@@ -23,14 +23,16 @@ void release_quit_signals();
 int quit_signal();  // the signal caught, 0 while none
 void set_quit_emergency(void (*routine)());
 
-// While one lives, SIGTERM, SIGHUP and SIGINT wait: a write that must not be
-// left half done finishes, and its temporary files go, before one is acted on.
-class QuitSignalsHeld {
+// While one lives, the signals that end a process from outside (SIGTERM,
+// SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ, ...; all but SIGKILL and the
+// faults of the program itself) wait: a write that must not be left half done
+// finishes, and its temporary files go, before one is acted on.
+class SignalsHeld {
  public:
-  QuitSignalsHeld();
-  ~QuitSignalsHeld();
-  QuitSignalsHeld(const QuitSignalsHeld&) = delete;
-  QuitSignalsHeld& operator=(const QuitSignalsHeld&) = delete;
+  SignalsHeld();
+  ~SignalsHeld();
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
 
  private:
   sigset_t before_;

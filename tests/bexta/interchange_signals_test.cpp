@@ -1,4 +1,4 @@
-// bexta --import stopped by SIGINT, SIGTERM or SIGHUP at random moments, on a
+// bexta --import stopped by SIGINT, SIGTERM, SIGHUP or SIGUSR1 at random moments, on a
 // plain data file and on one with a second hard link: the file is the old
 // one or the new one, whole, and nothing is left beside it.
 #include <fcntl.h>
@@ -66,10 +66,11 @@ TEST(ImportSignals, TheDataFileIsTheOldOrTheNewAndNothingIsLeftBeside) {
   ASSERT_EQ(added.substr(0, old.size()), old);
 
   std::mt19937 random(std::random_device{}());
-  const int sigs[] = {SIGINT, SIGTERM, SIGHUP};
+  // The three bexta catches, and one it does not.
+  const int sigs[] = {SIGINT, SIGTERM, SIGHUP, SIGUSR1};
   const int64_t most = std::chrono::duration_cast<std::chrono::microseconds>(span).count() * 3 / 2;
   for (const bool linked : {false, true}) {
-    int olds = 0, news = 0, signalled = 0;
+    int olds = 0, news = 0, finished = 0, caught = 0, killed = 0;
     for (int run = 0; run < runs(); ++run) {
       write_file(file, old);  // in place: a link stays one
       std::filesystem::remove(link);
@@ -79,7 +80,7 @@ TEST(ImportSignals, TheDataFileIsTheOldOrTheNewAndNothingIsLeftBeside) {
       pid = start_import(in, file);
       ASSERT_GT(pid, 0);
       std::this_thread::sleep_for(std::chrono::microseconds(random() % uint64_t(most)));
-      const int sig = sigs[random() % 3];
+      const int sig = sigs[random() % std::size(sigs)];
       kill(pid, sig);
       ASSERT_EQ(waitpid(pid, &status, 0), pid);
       // Finished, ended with 128 + the signal, or killed before it caught any.
@@ -87,7 +88,9 @@ TEST(ImportSignals, TheDataFileIsTheOldOrTheNewAndNothingIsLeftBeside) {
           (WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 128 + sig)) ||
           (WIFSIGNALED(status) && WTERMSIG(status) == sig);
       EXPECT_TRUE(ok) << "status " << status << " run " << run;
-      signalled += !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      finished += WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      caught += WIFEXITED(status) && WEXITSTATUS(status) == 128 + sig;
+      killed += WIFSIGNALED(status);
       const std::string now = read_file(file);
       EXPECT_TRUE(now == old || now == added) << "a mixed file of " << now.size() << " bytes";
       olds += now == old;
@@ -100,8 +103,10 @@ TEST(ImportSignals, TheDataFileIsTheOldOrTheNewAndNothingIsLeftBeside) {
                  : std::vector<std::string>{"d.txt", "in.csv"};
       ASSERT_EQ(file_names(folder.path()), want) << "run " << run;
     }
-    std::printf("%s file: %d runs, %d stopped by the signal; old file %d, new file %d\n",
-                linked ? "hard-linked" : "plain", runs(), signalled, olds, news);
+    std::printf(
+        "%s file: %d runs: %d finished, %d ended with 128 + the signal, %d killed by it; the old "
+        "file %d times, the new %d\n",
+        linked ? "hard-linked" : "plain", runs(), finished, caught, killed, olds, news);
   }
 }
 
