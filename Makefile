@@ -5,7 +5,8 @@ PACKAGES = cmake g++ make pkg-config libsdl2-dev libx11-dev libxext-dev libpng-d
            libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev unifont \
            libutf8proc-dev libicu-dev nlohmann-json3-dev libgif-dev desktop-file-utils groff-base \
            python3-icu \
-           emscripten chromium python3 python3-vobject xvfb xdotool libxtst-dev
+           emscripten chromium python3 python3-vobject xvfb xdotool libxtst-dev \
+           clang libclang-rt-14-dev libical-dev python3-icalendar
 PREFIX ?= /usr/local
 DESTDIR ?=
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -13,7 +14,13 @@ SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 SANITIZE_BUILD ?= build-sanitize
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
-.PHONY: deps build run test sanitize bench install pictures clean web web-test golden
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_FLAGS = -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all \
+             -fno-omit-frame-pointer
+FUZZERS = csv vcard json round_trip
+
+.PHONY: deps build run test sanitize fuzz bench install pictures clean web web-test golden
 
 # Debian and its kin get what is missing through apt-get; elsewhere the list is shown.
 deps:
@@ -70,6 +77,19 @@ sanitize: deps
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -LE crash
 
+# The records formats' readers and their round trip under libFuzzer, built by clang with
+# AddressSanitizer, each for FUZZ_SECONDS; what they find goes to $(FUZZ_BUILD)/crash-*.
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKELPC_WERROR=ON -DKELPC_FUZZ=ON -DCMAKE_C_FLAGS="$(FUZZ_FLAGS)" \
+	  -DCMAKE_CXX_FLAGS="$(FUZZ_FLAGS)" >/dev/null
+	ASAN_OPTIONS=detect_leaks=0 cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	@for f in $(FUZZERS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$f && \
+	  $(FUZZ_BUILD)/bin/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_BUILD)/ \
+	    -print_final_stats=1 $(FUZZ_BUILD)/corpus/$$f tests/fuzz/seeds/$$f || exit 1; \
+	done
+
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
 
@@ -81,4 +101,4 @@ pictures: build
 	sh tools/readme_pictures.sh $(BUILD)/bin docs
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) build-web
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) build-web

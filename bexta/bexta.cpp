@@ -247,14 +247,25 @@ void INIT() {
   bx::codeLIST(&TAIL, 21, -1);
 }
 
+namespace {
+constexpr const char* kSampleTexts[] = {"Nhóm bexta (Bản ghi mẫu ! Nên ghi bằng tiếng English)"_vn,
+                                        "Phòng phát triển phần mềm bexta"_vn,
+                                        "Nhóm phát triển chương trình bexta, ký tên: bexta"_vn};
+}  // namespace
+
 void sample_record() {
   bx::tailLIST(&DATA);
-  if (!bx::pushLIST(&DATA, "Nhóm bexta (Bản ghi mẫu ! Nên ghi bằng tiếng English)"_vn, 0)) return;
-  std::strcpy(DATA->name, "Phòng phát triển phần mềm bexta"_vn);
-  std::strcpy(DATA->U, "Nhóm phát triển chương trình bexta, ký tên: bexta"_vn);
+  if (!bx::pushLIST(&DATA, kSampleTexts[0], 0)) return;
+  std::strcpy(DATA->name, kSampleTexts[1]);
+  std::strcpy(DATA->U, kSampleTexts[2]);
   DATA->key[0] = 1;
   DATA->key[1] = 9;
   DATA->code = 2001;
+}
+
+bool is_sample_record(const LIST* r) {
+  return std::strcmp(r->str, kSampleTexts[0]) == 0 && std::strcmp(r->name, kSampleTexts[1]) == 0 &&
+         std::strcmp(r->U, kSampleTexts[2]) == 0;
 }
 
 int16_t ask(const char* text) {

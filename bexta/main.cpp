@@ -9,10 +9,15 @@ int main(int argc, char** argv) {
       {.name = "bexta",
        .main = bexta_main,
        .default_host = "terminal",
-       .options = {{"export", true, "csv|vcard|json: the records of FILE, in UTF-8, to stdout"},
+       .options = {{"export", true,
+                    "csv|vcard|json|ics: the records of FILE, in UTF-8, to stdout (ics: "
+                    "iCalendar, a yearly event for each dated record)"},
                    {"output", true, "with --export: to the file VALUE instead of stdout"},
                    {"import", true,
                     "csv|vcard|json|auto, operands INPUT [FILE]: add INPUT's records (- stdin)"},
+                   {"upcoming", true,
+                    "DAYS (7): the records of FILE whose day and month come within DAYS days",
+                    true},
                    {"telex", true,
                     "classic|modern|off: Telex, classic by default; modern places a tone key "
                     "typed anywhere in the word (Nooij: Nội); off starts it off; Ctrl+Z switches "

@@ -1,7 +1,7 @@
 #include "platform/process.h"
 
-#include <signal.h>
 #include <elf.h>
+#include <signal.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -58,6 +58,18 @@ int quit_signal() {
 
 void set_quit_emergency(void (*routine)()) {
   g_emergency = routine;
+}
+
+SignalsHeld::SignalsHeld() {
+  sigset_t held;
+  sigfillset(&held);
+  for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS})
+    sigdelset(&held, fault);
+  sigprocmask(SIG_BLOCK, &held, &before_);
+}
+
+SignalsHeld::~SignalsHeld() {
+  sigprocmask(SIG_SETMASK, &before_, nullptr);
 }
 
 bool make_temp_dir(const char* program) {

@@ -1,6 +1,8 @@
 // Process-level services: program exit, the private temporary directory.
 #pragma once
 
+#include <signal.h>
+
 namespace pc {
 
 // What exit_program throws; the platform's entry catches it.
@@ -20,5 +22,20 @@ void catch_quit_signals();  // nests; the outermost pair installs and removes
 void release_quit_signals();
 int quit_signal();  // the signal caught, 0 while none
 void set_quit_emergency(void (*routine)());
+
+// While one lives, the signals that end a process from outside (SIGTERM,
+// SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ, ...; all but SIGKILL and the
+// faults of the program itself) wait: a write that must not be left half done
+// finishes, and its temporary files go, before one is acted on.
+class SignalsHeld {
+ public:
+  SignalsHeld();
+  ~SignalsHeld();
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
 
 }  // namespace pc

@@ -95,7 +95,12 @@ void usage(const Program& program, FILE* out) {
   for (const PlatformOption& p : kPlatformOptions)
     option_line(out, std::string("--") + p.name + "=" + p.value, p.help);
   for (const ProgramOption& p : program.options)
-    option_line(out, std::string("--") + p.name + (p.takes_value ? "=VALUE" : ""), p.help);
+    option_line(out,
+                std::string("--") + p.name +
+                    (p.value_optional ? "[=VALUE]"
+                     : p.takes_value  ? "=VALUE"
+                                      : ""),
+                p.help);
   option_line(out, "-h, --help", "this text");
   option_line(out, "--version", "the program's name and version");
   if (*program.keys) std::fprintf(out, "\nkeys:\n%s", program.keys);
@@ -127,8 +132,10 @@ void parse_options(int argc, char** argv, const Program& program, Parsed& p) {
     longs.push_back({kPlatformOptions[i].name, required_argument, nullptr, kPlatformBase + i});
   for (size_t i = 0; i < program.options.size(); ++i)
     longs.push_back({program.options[i].name,
-                     program.options[i].takes_value ? required_argument : no_argument, nullptr,
-                     kProgramBase + int(i)});
+                     program.options[i].value_optional ? optional_argument
+                     : program.options[i].takes_value  ? required_argument
+                                                       : no_argument,
+                     nullptr, kProgramBase + int(i)});
   longs.push_back({"help", no_argument, nullptr, kHelp});
   longs.push_back({"version", no_argument, nullptr, kVersion});
   longs.push_back({nullptr, 0, nullptr, 0});
@@ -234,21 +241,24 @@ int run(int argc, char** argv, const Program& program) {
   Parsed p;
   parse_options(argc, argv, program, p);
   if (p.status >= 0) return p.status;
+  // Before anything is written: a command's signal waits for its files.
+  catch_quit_signals();
+  int status = -1;
   if (program.command) {
     std::vector<char*> args = p.args;
     args.push_back(nullptr);
-    const int status = program.command(int(args.size() - 1), args.data());
-    if (status >= 0) return status;
+    status = program.command(int(args.size() - 1), args.data());
   }
-  catch_quit_signals();
-  std::string error;
-  std::unique_ptr<pc::Host> host = choose_host(p.host, program, error);
-  int status = 2;
-  if (host)
-    status = run_on(*host, program, p.args);
-  else
-    std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
-  host.reset();
+  if (status < 0) {
+    std::string error;
+    std::unique_ptr<pc::Host> host = choose_host(p.host, program, error);
+    status = 2;
+    if (host)
+      status = run_on(*host, program, p.args);
+    else
+      std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
+    host.reset();
+  }
   if (quit_signal()) status = 128 + quit_signal();
   release_quit_signals();
   return status;
