@@ -56,8 +56,7 @@ def check(entry, descending):
     if os.path.exists("d.txt"):
         os.remove("d.txt")
     bexta("--import=json", "--", "-", "d.txt", stdin=json.dumps(RECORDS).encode())
-    # The export leaves out the first record, the sample's place: here the sample itself
-    # before the sort, and whichever record comes first after it.
+    # The export leaves out the sample record when it comes first: before the sort it does.
     sample = dict(name="Nhóm bexta (Bản ghi mẫu ! Nên ghi bằng tiếng English)",
                   address="Phòng phát triển phần mềm bexta")
     before = [sample] + json.loads(bexta("--export=json", "d.txt"))
@@ -69,7 +68,9 @@ def check(entry, descending):
         f.write(script)
     bexta("--host=headless", "--script=s.txt", "--sort=vietnamese", "d.txt")
     after = [(x["name"], x["address"]) for x in json.loads(bexta("--export=json", "d.txt"))]
-    want = selection_order(before, descending)[1:]
+    want = selection_order(before, descending)
+    if want[0] == (sample["name"], sample["address"]):
+        want = want[1:]
     if after != want:
         print(f"{'descending' if descending else 'ascending'}:")
         for a, w in zip(after, want):
