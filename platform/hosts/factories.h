@@ -15,6 +15,7 @@ struct HostOptions {
   int scale = 0;           // sdl: 0 picks the largest that fits
   std::string record;      // the run written as a headless script
   int capture_scale = 1;   // sdl, headless: screenshots and captures
+  bool data_home = false;  // work in the user's data folder (enter_data_home)
 };
 
 // Each returns null and sets `error` when it cannot start.
