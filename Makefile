@@ -17,6 +17,7 @@ RUN_PACKAGES += nlohmann-json3-dev                 # bexta's JSON
 TEST_PACKAGES += libgtest-dev libgmock-dev          # the unit tests
 TEST_PACKAGES += libbenchmark-dev                   # the benchmarks
 TEST_PACKAGES += libxtst-dev xvfb                   # the window host on an X server
+TEST_PACKAGES += openbox x11-apps x11-utils         # full screen with a window manager and without
 TEST_PACKAGES += desktop-file-utils groff-base      # desktop entries and man pages
 TEST_PACKAGES += python3 python3-vobject            # bexta's vCard against another reader
 TEST_PACKAGES += emscripten chromium                # the web build and its browser test

@@ -21,6 +21,9 @@ import tempfile
 # What the tests and the web build run without CMake finding it.
 BY_NAME = {
     "/usr/bin/Xvfb": "tests/platform_sdl/x_window_test.cpp",
+    "/usr/bin/openbox": "tests/platform_sdl/full_screen_test.sh",
+    "/usr/bin/xwd": "tests/platform_sdl/full_screen_test.sh",
+    "/usr/bin/xprop": "tests/platform_sdl/full_screen_test.sh",
     "/usr/bin/xdotool": "bench/live/idle_cpu.sh, bench/veko/idle_window.sh",
     "/usr/bin/chromium": "tests/web/browser_test.py",
     "/usr/bin/emcc": "make web",

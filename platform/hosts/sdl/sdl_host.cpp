@@ -751,6 +751,12 @@ void SdlHost::toggle_fullscreen() {
     SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
   }
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // Without a window manager nothing grants the request: SDL takes the window for the
+  // display's size, so it is made that, at the display's origin.
+  SDL_Rect screen;
+  if (!full && x_ &&
+      SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) == 0)
+    x_.place_unmanaged(screen);
   // Without a window manager nothing gives the window its size back.
   if (full && windowed_.w > 0) {
     SDL_SetWindowSize(window_, windowed_.w, windowed_.h);

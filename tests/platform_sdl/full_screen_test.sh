@@ -1,0 +1,79 @@
+#!/bin/sh
+# Alt+Enter on a private Xvfb, with no window manager and under openbox: the window covers
+# the screen from its origin and the picture is whole in it, centred between black bars
+# (640 x 480 at twice its size on 1280 x 1024); Alt+Enter again gives the window back.
+#   full_screen_test.sh VEKO
+set -eu
+veko=$1
+for tool in Xvfb xdotool xwd xprop openbox; do
+  command -v $tool >/dev/null || { echo "$tool is not installed"; exit 77; }
+done
+tmp=$(mktemp -d)
+pids=""
+cleanup() {
+  for p in $pids; do kill "$p" 2>/dev/null || true; done
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+status=0
+fail() { echo "$*"; status=1; }
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+pids="$pids $!"
+for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$tmp/display")" SDL_AUDIODRIVER=dummy
+
+geometry() { xdotool getwindowgeometry "$1" | sed -n 's/.*Position: \([0-9,]*\).*/\1/p; s/.*Geometry: //p' | tr '\n' ' '; }
+
+# The rows of the screen that are black from side to side, as ranges "first-last".
+black_rows() {
+  xwd -root -silent | python3 -c '
+import struct, sys
+d = sys.stdin.buffer.read()
+f = struct.unpack(">25I", d[:100])
+size, w, h, bpp, line, ncolors = f[0], f[4], f[5], f[11], f[12], f[19]
+px = d[size + 12 * ncolors:]
+step = bpp // 8
+def black(y):
+    row = px[y * line:y * line + step * w]
+    return all(not any(row[c::step]) for c in range(min(step, 3)))
+rows, start = [], None
+for y in range(h + 1):
+    if y < h and black(y):
+        start = y if start is None else start
+    elif start is not None:
+        rows.append(f"{start}-{y - 1}")
+        start = None
+print(" ".join(rows))'
+}
+
+for wm in none openbox; do
+  if [ $wm = openbox ]; then
+    openbox >"$tmp/openbox.log" 2>&1 &
+    pids="$pids $!"
+    for _ in $(seq 100); do
+      xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' && break
+      sleep 0.1
+    done
+  fi
+  "$veko" --scale=2 >"$tmp/veko.log" 2>&1 &
+  pid=$!
+  pids="$pids $pid"
+  win=$(xdotool search --sync --pid $pid | head -1)
+  sleep 1
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
+  for k in z z z; do xdotool key z; sleep 0.3; done
+  sleep 2
+  before=$(geometry "$win")
+  xdotool key alt+Return
+  sleep 1.5
+  [ "$(geometry "$win")" = "0,0 1280x1024 " ] || fail "$wm: full screen is $(geometry "$win")"
+  rows=$(black_rows) || rows="(no screenshot)"
+  [ "$rows" = "0-31 992-1023" ] || fail "$wm: black rows $rows, not the bars above and below"
+  xdotool key alt+Return
+  sleep 1.5
+  [ "$(geometry "$win")" = "$before" ] || fail "$wm: back from full screen $(geometry "$win"), was $before"
+  kill $pid
+  wait $pid || true
+done
+exit $status
