@@ -215,6 +215,6 @@ int16_t GHI(const char* file) {
 void save_unsaved(const char* file) {
   const std::string written = pc::write_new_file(std::string(file) + ".save", record_bytes());
   pc::tell_user(written.empty()
-                    ? "bexta: the unsaved records could not be written beside " + std::string(file)
-                    : "bexta: the unsaved records were written to " + written);
+                    ? "the unsaved records could not be written beside " + std::string(file)
+                    : "the unsaved records were written to " + written);
 }

@@ -123,8 +123,8 @@ const std::vector<std::string>& user_notes() {
   return g_notes;
 }
 
-void say_user_notes() {
-  for (const std::string& n : g_notes) std::fprintf(stderr, "%s\n", n.c_str());
+void say_user_notes(const char* program) {
+  for (const std::string& n : g_notes) std::fprintf(stderr, "%s: %s\n", program, n.c_str());
   std::fflush(stderr);
   g_notes.clear();
 }

@@ -18,9 +18,10 @@ void remove_temp_dir();
 // base directories ask) and the current directory. Returns "", or the folder and why not.
 std::string enter_data_home();
 
-// The lines of tell_user so far, and their saying on standard error, once.
+// The lines of tell_user so far, and their saying on standard error after the program's
+// name, once.
 const std::vector<std::string>& user_notes();
-void say_user_notes();
+void say_user_notes(const char* program);
 
 // SIGTERM, SIGHUP and SIGINT end the program the way closing its window
 // does: the handler only notes the signal, and the next service point throws

@@ -244,7 +244,7 @@ int run(int argc, char** argv, const Program& program) {
   else
     std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
   host.reset();
-  say_user_notes();
+  say_user_notes(program.name);
   if (quit_signal()) status = 128 + quit_signal();
   release_quit_signals();
   return status;
