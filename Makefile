@@ -79,7 +79,7 @@ test: build
 # with the native build's generators.
 export NODE_PATH = /usr/share/nodejs
 web: build
-	emcmake cmake -S . -B $(BUILD)/web -DCMAKE_BUILD_TYPE=Release \
+	emcmake cmake -S . -B $(BUILD)/web -DCMAKE_BUILD_TYPE=Release -DKELPC_WERROR=ON \
 	  -DHOST_TOOLS=$(abspath $(BUILD))/bin -DSITE_DIR=$(abspath build-web) >/dev/null
 	cmake --build $(BUILD)/web -j $(JOBS)
 
