@@ -7,42 +7,22 @@
 #   desktop_test.sh BUILD_DIR CMAKE
 set -eu
 build=$1 cmake=$2
-for tool in Xvfb xdotool xprop openbox; do
-  command -v $tool >/dev/null || { echo "$tool is not installed"; exit 77; }
-done
-tmp=$(mktemp -d)
-pids=""
-cleanup() {
-  for p in $pids; do kill "$p" 2>/dev/null || true; done
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-status=0
-fail() { echo "$*"; status=1; }
+. "$(dirname "$0")/../support/x_server.sh" xdotool openbox
 
 DESTDIR="$tmp/root" "$cmake" --install "$build" --prefix /usr > /dev/null
 apps=$tmp/root/usr/share/applications
 home=$tmp/home data=$tmp/home/.local/share/kel-pc start=$tmp/start
 mkdir -p "$home" "$start"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-pids="$pids $!"
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$tmp/display")"
-openbox >"$tmp/openbox.log" 2>&1 &
-pids="$pids $!"
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' && break
-  sleep 0.1
-done
+start_x_server
+start_window_manager
 
 # Runs an entry's Exec line with ARGS after it, in the start folder, in the background.
 launch() {
   entry=$1
   shift
   cmd=$(sed -n 's/^Exec=//p' "$apps/$entry.desktop")
-  (cd "$start" && exec env -u XDG_DATA_HOME HOME="$home" PATH="$tmp/root/usr/bin:/usr/bin:/bin" \
-     SDL_AUDIODRIVER=dummy $cmd "$@" </dev/null >>"$tmp/$entry.log" 2>&1) &
+  (cd "$start" && exec env -u XDG_DATA_HOME HOME="$home" PATH="$tmp/root/usr/bin:/usr/bin:/bin" $cmd "$@" </dev/null >>"$tmp/$entry.log" 2>&1) &
   pid=$!
   pids="$pids $pid"
 }

@@ -5,23 +5,8 @@
 #   full_screen_test.sh VEKO
 set -eu
 veko=$1
-for tool in Xvfb xdotool xwd xprop openbox; do
-  command -v $tool >/dev/null || { echo "$tool is not installed"; exit 77; }
-done
-tmp=$(mktemp -d)
-pids=""
-cleanup() {
-  for p in $pids; do kill "$p" 2>/dev/null || true; done
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-status=0
-fail() { echo "$*"; status=1; }
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-pids="$pids $!"
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$tmp/display")" SDL_AUDIODRIVER=dummy
+. "$(dirname "$0")/../support/x_server.sh" xdotool xwd openbox
+start_x_server
 
 geometry() { xdotool getwindowgeometry "$1" | sed -n 's/.*Position: \([0-9,]*\).*/\1/p; s/.*Geometry: //p' | tr '\n' ' '; }
 
@@ -48,14 +33,7 @@ print(" ".join(rows))'
 }
 
 for wm in none openbox; do
-  if [ $wm = openbox ]; then
-    openbox >"$tmp/openbox.log" 2>&1 &
-    pids="$pids $!"
-    for _ in $(seq 100); do
-      xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' && break
-      sleep 0.1
-    done
-  fi
+  [ $wm = none ] || start_window_manager
   "$veko" --scale=2 >"$tmp/veko.log" 2>&1 &
   pid=$!
   pids="$pids $pid"
