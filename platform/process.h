@@ -1,4 +1,5 @@
-// Process-level services: program exit, the private temporary directory.
+// Process-level services: program exit, the private temporary directory, the data folder,
+// the notes for the user.
 #pragma once
 
 #include <string>
