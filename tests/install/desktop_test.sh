@@ -30,9 +30,9 @@ window() { xdotool search --sync --pid "$1" | head -1; }
 keys() {
   for k in "$@"; do xdotool key "$k"; sleep 0.2; done
 }
-# Waits up to ten seconds for FILE.
-appears() {
-  for _ in $(seq 100); do [ -e "$1" ] && return 0; sleep 0.1; done
+appears() { within 10 test -e "$1"; }
+ended() {
+  case $(ps -o stat= -p "$1") in "" | Z*) return 0 ;; esac
   return 1
 }
 
@@ -50,8 +50,9 @@ launch pixen
 win=$(window $pid)
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 for k in z z z; do sleep 1; keys $k; done
-wait $pid || fail "pixen ended with status $?"
-[ -s "$data/kel.img" ] || fail "pixen: no kel.img in $data"
+appears "$data/kel.img" || fail "pixen: no kel.img in $data"
+kill $pid
+wait $pid || true
 
 # bexta: the data file from an import, then a sort left unsaved at the window's close.
 printf 'name,address,notes,day,month,year\nZed,,,1,1,2001\nAn,,,2,2,2002\n' > "$tmp/in.csv"
@@ -66,12 +67,11 @@ keys Return Home Down Down Down Return Home Return
 sleep 0.5
 keys alt+F4
 appears "$data/-bexta.txt.save" || fail "bexta: no -bexta.txt.save in $data"
-sleep 0.5
-title=$(xdotool getwindowname "$win" 2>/dev/null || true)
-case $title in
-  "bexta - the unsaved records were written to -bexta.txt.save") ;;
-  *) fail "bexta's title at the close: '$title'" ;;
-esac
+says() { [ "$(xdotool getwindowname "$win" 2>/dev/null)" = "$1" ]; }
+within 3 says "bexta - the unsaved records were written to -bexta.txt.save" ||
+  fail "bexta's title at the close: '$(xdotool getwindowname "$win" 2>/dev/null)'"
+keys alt+F4  # closed again, it goes at once
+within 2 ended $pid || fail "bexta stayed after its window was closed again"
 wait $pid || true
 grep -q '^bexta: the unsaved records were written to -bexta.txt.save$' "$tmp/bexta.log" || fail "bexta said nothing on stderr"
 

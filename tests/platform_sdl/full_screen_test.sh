@@ -32,25 +32,25 @@ for y in range(h + 1):
 print(" ".join(rows))'
 }
 
+is() { [ "$(geometry "$win")" = "$1" ]; }
+bars() { [ "$(black_rows)" = "0-31 992-1023" ]; }
+
 for wm in none openbox; do
   [ $wm = none ] || start_window_manager
   "$veko" --scale=2 >"$tmp/veko.log" 2>&1 &
   pid=$!
   pids="$pids $pid"
   win=$(xdotool search --sync --pid $pid | head -1)
-  sleep 1
   xdotool windowfocus --sync "$win" 2>/dev/null || true
+  sleep 0.5
   for k in z z z; do xdotool key z; sleep 0.3; done
-  sleep 2
+  sleep 1
   before=$(geometry "$win")
   xdotool key alt+Return
-  sleep 1.5
-  [ "$(geometry "$win")" = "0,0 1280x1024 " ] || fail "$wm: full screen is $(geometry "$win")"
-  rows=$(black_rows) || rows="(no screenshot)"
-  [ "$rows" = "0-31 992-1023" ] || fail "$wm: black rows $rows, not the bars above and below"
+  within 5 is "0,0 1280x1024 " || fail "$wm: full screen is $(geometry "$win")"
+  within 5 bars || fail "$wm: black rows $(black_rows), not the bars above and below"
   xdotool key alt+Return
-  sleep 1.5
-  [ "$(geometry "$win")" = "$before" ] || fail "$wm: back from full screen $(geometry "$win"), was $before"
+  within 5 is "$before" || fail "$wm: back from full screen $(geometry "$win"), was $before"
   kill $pid
   wait $pid || true
 done

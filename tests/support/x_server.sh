@@ -3,6 +3,7 @@
 #                           with every process in $pids at exit; fail MESSAGE sets $status
 #   start_x_server          Xvfb at 1280 x 1024 on the first free display, as DISPLAY
 #   start_window_manager    openbox, once it manages the screen
+#   within SECONDS CMD...   runs CMD until it succeeds, for up to SECONDS; fails when it never does
 for tool in Xvfb xprop "$@"; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }
 done
@@ -31,4 +32,14 @@ start_window_manager() {
     sleep 0.1
   done
   fail "openbox did not start"
+}
+
+within() {
+  tries=$(($1 * 10))
+  shift
+  for _ in $(seq $tries); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
 }
