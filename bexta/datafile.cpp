@@ -214,13 +214,6 @@ DataFileCheck check_data_file(std::string_view bytes) {
 
 namespace {
 
-// Said once the host has given the terminal back, where the user sees it.
-void note_at_exit(const std::string& text) {
-  static std::string notes;
-  if (notes.empty()) std::atexit([] { std::fputs(notes.c_str(), stderr); });
-  notes += text + "\n";
-}
-
 }  // namespace
 
 Load PUT_INIT(const char* file) {
@@ -288,7 +281,7 @@ int16_t GHI(const char* file) {
 
 void save_unsaved(const char* file) {
   const std::string written = pc::write_new_file(std::string(file) + ".save", record_bytes());
-  note_at_exit(written.empty()
-                   ? "bexta: the unsaved records could not be written beside " + std::string(file)
-                   : "bexta: the unsaved records were written to " + written);
+  pc::tell_user(written.empty()
+                    ? "the unsaved records could not be written beside " + std::string(file)
+                    : "the unsaved records were written to " + written);
 }

@@ -1,7 +1,11 @@
-// Process-level services: program exit, the private temporary directory.
+// Process-level services: program exit, the private temporary directory, the data folder,
+// the notes for the user.
 #pragma once
 
 #include <signal.h>
+
+#include <string>
+#include <vector>
 
 namespace pc {
 
@@ -12,6 +16,15 @@ struct ProgramExit {
 
 bool make_temp_dir(const char* program);
 void remove_temp_dir();
+
+// Makes $XDG_DATA_HOME/kel-pc, or ~/.local/share/kel-pc, where missing (mode 0700, as the XDG
+// base directories ask) and the current directory. Returns "", or the folder and why not.
+std::string enter_data_home();
+
+// The lines of tell_user so far, and their saying on standard error after the program's
+// name, once.
+const std::vector<std::string>& user_notes();
+void say_user_notes(const char* program);
 
 // SIGTERM, SIGHUP and SIGINT end the program the way closing its window
 // does: the handler only notes the signal, and the next service point throws

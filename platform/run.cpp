@@ -27,11 +27,11 @@ bool whole_number(const char* s, int lo, int hi, int& v) {
   return *s && ec == std::errc() && at == end && v >= lo && v <= hi;
 }
 
-// A platform option: --NAME=VALUE (or --NAME VALUE). `set` stores the value
-// and returns why it is refused, or "".
+// A platform option: --NAME=VALUE (or --NAME VALUE), or --NAME when it takes no
+// value. `set` stores the value and returns why it is refused, or "".
 struct PlatformOption {
   const char* name;
-  const char* value;
+  const char* value;  // null: takes none
   const char* help;
   std::string (*set)(HostOptions& o, const char* value);
 };
@@ -39,6 +39,12 @@ struct PlatformOption {
 template <std::string HostOptions::*Field>
 std::string text_value(HostOptions& o, const char* v) {
   o.*Field = v;
+  return "";
+}
+
+template <bool HostOptions::*Field>
+std::string switch_on(HostOptions& o, const char*) {
+  o.*Field = true;
   return "";
 }
 
@@ -58,6 +64,8 @@ const PlatformOption kPlatformOptions[] = {
     {"record", "FILE", "write the run as a headless script", text_value<&HostOptions::record>},
     {"capture-scale", "N", "sdl, headless: scale of screenshots and captures, 1 to 16",
      scale_value<&HostOptions::capture_scale>},
+    {"data-home", nullptr, "work in $XDG_DATA_HOME/kel-pc, made when missing",
+     switch_on<&HostOptions::data_home>},
 };
 
 constexpr int kPlatformCount = int(std::size(kPlatformOptions));
@@ -93,7 +101,8 @@ void usage(const Program& program, FILE* out) {
   if (*program.about) std::fprintf(out, "%s\n", program.about);
   std::fprintf(out, "\noptions:\n");
   for (const PlatformOption& p : kPlatformOptions)
-    option_line(out, std::string("--") + p.name + "=" + p.value, p.help);
+    option_line(out, std::string("--") + p.name + (p.value ? std::string("=") + p.value : ""),
+                p.help);
   for (const ProgramOption& p : program.options)
     option_line(out,
                 std::string("--") + p.name +
@@ -129,7 +138,9 @@ const char* long_name(const std::vector<option>& longs, int val) {
 void parse_options(int argc, char** argv, const Program& program, Parsed& p) {
   std::vector<option> longs;
   for (int i = 0; i < kPlatformCount; ++i)
-    longs.push_back({kPlatformOptions[i].name, required_argument, nullptr, kPlatformBase + i});
+    longs.push_back({kPlatformOptions[i].name,
+                     kPlatformOptions[i].value ? required_argument : no_argument, nullptr,
+                     kPlatformBase + i});
   for (size_t i = 0; i < program.options.size(); ++i)
     longs.push_back({program.options[i].name,
                      program.options[i].value_optional ? optional_argument
@@ -241,6 +252,12 @@ int run(int argc, char** argv, const Program& program) {
   Parsed p;
   parse_options(argc, argv, program, p);
   if (p.status >= 0) return p.status;
+  if (p.host.data_home) {
+    if (const std::string why = enter_data_home(); !why.empty()) {
+      std::fprintf(stderr, "%s: cannot work in the data folder %s\n", program.name, why.c_str());
+      return 2;
+    }
+  }
   // Before anything is written: a command's signal waits for its files.
   catch_quit_signals();
   int status = -1;
@@ -259,6 +276,7 @@ int run(int argc, char** argv, const Program& program) {
       std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
     host.reset();
   }
+  say_user_notes(program.name);
   if (quit_signal()) status = 128 + quit_signal();
   release_quit_signals();
   return status;

@@ -19,6 +19,7 @@ struct HostOptions {
   // The program's own options and operands, as a command line gives them
   // again ("--" before an operand that starts with '-').
   std::vector<std::string> program_args;
+  bool data_home = false;  // work in the user's data folder (enter_data_home)
 };
 
 // Each returns null and sets `error` when it cannot start.

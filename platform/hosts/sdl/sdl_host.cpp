@@ -1,5 +1,6 @@
 // SDL host: a window with integer scaling, speaker audio and the mouse.
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -23,6 +24,7 @@
 #include "platform/hosts/view.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/render.h"
+#include "platform/process.h"
 
 namespace pc {
 
@@ -39,6 +41,7 @@ constexpr uint64_t kQuietPumpUs = 250'000;
 constexpr uint64_t kQuietPumpEarlyUs = XFrame::kPictures * kPresentEveryUs;
 constexpr uint64_t kTypingUs = 1'000'000;
 constexpr uint64_t kTitleNoteUs = 1'500'000;  // a note in the title stays this long
+constexpr uint64_t kLastNoteUs = 4'000'000;   // and what the program said at its end
 // For this long after input, frames are not handed over ahead of their beat:
 // machine time then keeps within a frame of real time.
 constexpr uint64_t kHeldAfterInputUs = 1'000'000;
@@ -365,6 +368,20 @@ void SdlHost::poll() {
 void SdlHost::finish(int status) {
   if (capture_.running()) toggle_capture(machine().services);
   recorder_.end(clock_.now_ns(), machine().services, status);
+  // What the program leaves to say would reach no terminal: the title says it, and the
+  // window stays that long or until it is closed again. A signal ends the program at once.
+  if (user_notes().empty() || isatty(2) || quit_signal()) return;
+  std::string text;
+  for (const std::string& n : user_notes()) text += (text.empty() ? "" : "; ") + n;
+  title_note(text, kLastNoteUs);
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  SDL_Event e;
+  while (real_ns() / 1000 < title_note_until_us_ && !quit_signal())
+    if (SDL_WaitEventTimeout(&e, 100) &&
+        (e.type == SDL_QUIT ||
+         (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)))
+      break;
 }
 
 // Sleeps until machine time `t` is due, handling window events meanwhile;
@@ -747,6 +764,12 @@ void SdlHost::toggle_fullscreen() {
     SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
   }
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // Without a window manager nothing grants the request: SDL takes the window for the
+  // display's size, so it is made that, at the display's origin.
+  SDL_Rect screen;
+  if (!full && x_ &&
+      SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) == 0)
+    x_.place_unmanaged(screen);
   // Without a window manager nothing gives the window its size back.
   if (full && windowed_.w > 0) {
     SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
