@@ -47,7 +47,18 @@ int byte_of(char32_t c) {
   return lower == c ? -1 : from_unicode(lower);
 }
 
-std::string from_utf8(std::string_view utf8, char missing, size_t* replaced) {
+namespace {
+
+// The first byte that holds(b) and shown[b] is c, else -1.
+int byte_shown_as(char32_t c, const char32_t (&shown)[256], bool (*holds)(int b)) {
+  for (int b = 0; b < 256; ++b)
+    if (shown[b] == c && holds(b)) return b;
+  return -1;
+}
+
+// The characters of a UTF-8 text in NFC, to TCVN3 through byte(c, &lowered).
+template <class Byte>
+std::string convert(std::string_view utf8, char missing, Changes& changes, Byte byte) {
   if (std::string quick; direct(utf8, quick)) return quick;
   // Malformed bytes become U+FFFD first, so that NFC always has valid input.
   std::string clean;
@@ -58,15 +69,34 @@ std::string from_utf8(std::string_view utf8, char missing, size_t* replaced) {
   std::string out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
-    const int b = byte_of(text::next_utf8(s, i));
+    const char32_t c = text::next_utf8(s, i);
+    int b = from_unicode(c);
+    if (b < 0) b = byte(c);
+    if (b < 0 && text::to_lower(c) != c && (b = from_unicode(text::to_lower(c))) >= 0)
+      ++changes.lowered;
     if (b >= 0) {
       out += static_cast<char>(b);
     } else {
-      if (replaced) ++*replaced;
+      ++changes.replaced;
       if (missing) out += missing;
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::string from_utf8(std::string_view utf8, char missing, size_t* replaced) {
+  Changes changes;
+  std::string out = convert(utf8, missing, changes, [](char32_t) { return -1; });
+  if (replaced) *replaced += changes.replaced;
+  return out;
+}
+
+std::string from_utf8(std::string_view utf8, const char32_t (&shown)[256], bool (*holds)(int b),
+                      char missing, Changes& changes) {
+  return convert(utf8, missing, changes,
+                 [&](char32_t c) { return byte_shown_as(c, shown, holds); });
 }
 
 std::string to_utf8(std::string_view tcvn, const char32_t (&shown)[256]) {

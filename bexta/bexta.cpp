@@ -25,6 +25,7 @@ MENU MENU2(42, 4, 55, 4, " Trợ giúp "_vn);
 MENU* mainMENU = nullptr;
 VIDEOF video("videof.img");
 bool CHANGED = false;
+Modern MODERN;
 
 namespace {
 
@@ -84,7 +85,9 @@ bool save_command(FileName& name) {
   video.videof(0);
   file_dialog("Tên File cần ghi :"_vn, name);
   video.videof(1);
-  return GHI(name.path.c_str()) == 1;
+  const bool saved = GHI(name.path.c_str()) == 1;
+  if (saved && MODERN.prompts) Message(" Đã cất File ! "_vn, 2, 18);
+  return saved;
 }
 
 // Before a command that drops the records: true to go on. Unsaved records
@@ -125,6 +128,7 @@ std::vector<const LIST*> record_order() {
 // A sort that leaves every record where it was changes nothing.
 void sort_records(int16_t type) {
   bx::headLIST(&DATA);
+  if (MODERN.sort && (type == 1 || type == -1)) type = int16_t(3 * type);
   const std::vector<const LIST*> before = record_order();
   bx::queueLIST(&DATA, type);
   if (record_order() != before) CHANGED = true;
@@ -243,14 +247,25 @@ void INIT() {
   bx::codeLIST(&TAIL, 21, -1);
 }
 
+namespace {
+constexpr const char* kSampleTexts[] = {"Nhóm bexta (Bản ghi mẫu ! Nên ghi bằng tiếng English)"_vn,
+                                        "Phòng phát triển phần mềm bexta"_vn,
+                                        "Nhóm phát triển chương trình bexta, ký tên: bexta"_vn};
+}  // namespace
+
 void sample_record() {
   bx::tailLIST(&DATA);
-  if (!bx::pushLIST(&DATA, "Nhóm bexta (Bản ghi mẫu ! Nên ghi bằng tiếng English)"_vn, 0)) return;
-  std::strcpy(DATA->name, "Phòng phát triển phần mềm bexta"_vn);
-  std::strcpy(DATA->U, "Nhóm phát triển chương trình bexta, ký tên: bexta"_vn);
+  if (!bx::pushLIST(&DATA, kSampleTexts[0], 0)) return;
+  std::strcpy(DATA->name, kSampleTexts[1]);
+  std::strcpy(DATA->U, kSampleTexts[2]);
   DATA->key[0] = 1;
   DATA->key[1] = 9;
   DATA->code = 2001;
+}
+
+bool is_sample_record(const LIST* r) {
+  return std::strcmp(r->str, kSampleTexts[0]) == 0 && std::strcmp(r->name, kSampleTexts[1]) == 0 &&
+         std::strcmp(r->U, kSampleTexts[2]) == 0;
 }
 
 int16_t ask(const char* text) {
@@ -284,28 +299,66 @@ void Procedure(const char* file) {
   }
 }
 
+namespace {
+
+// The value of --NAME=VALUE among `values`, as its index; -1 when a is no such option, -2
+// with a message when the value is none of them.
+int option_value(const std::string& a, const char* name,
+                 std::initializer_list<const char*> values) {
+  const std::string prefix = std::string("--") + name + "=";
+  if (a.rfind(prefix, 0) != 0) return -1;
+  int i = 0;
+  for (const char* v : values) {
+    if (a.substr(prefix.size()) == v) return i;
+    ++i;
+  }
+  std::string list;
+  i = 0;
+  for (const char* v : values) {
+    list += i == 0 ? "" : i + 1 == int(values.size()) ? " or " : ", ";
+    list += v;
+    ++i;
+  }
+  std::fprintf(stderr, "bexta: --%s takes %s\n", name, list.c_str());
+  return -2;
+}
+
+}  // namespace
+
 int bexta_main(int argc, char** argv) {
   const char* file = kDefaultFile;
-  uint8_t telex_off = 0;
+  int telex = -1, search = -1, sort = -1;  // -1: as --modern says
+  bool modern = false;
   bool named = false;
   for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a.rfind("--telex=", 0) == 0) {
-      if (a != "--telex=on" && a != "--telex=off") {
-        std::fprintf(stderr, "bexta: --telex takes on or off\n");
-        return 2;
-      }
-      telex_off = a == "--telex=off";
+    std::string a = argv[i];
+    if (a == "--telex=on") a = "--telex=classic";  // its older name
+    int v = -1;
+    if (a == "--modern") {
+      modern = true;
+    } else if ((v = option_value(a, "telex", {"classic", "modern", "off"})) != -1) {
+      telex = v;
+    } else if ((v = option_value(a, "search", {"whole", "contains"})) != -1) {
+      search = v;
+    } else if ((v = option_value(a, "sort", {"bytes", "vietnamese"})) != -1) {
+      sort = v;
     } else if (!named) {
       file = argv[i];
       named = true;
     }
+    if (v == -2) return 2;
   }
   if (std::strlen(file) >= size_t(kFileNameSize)) {
     std::fprintf(stderr, "bexta: the file name is longer than %d characters: %s\n",
                  kFileNameSize - 1, file);
     return 2;
   }
+  // --telex=off starts composition off; Ctrl+Z then brings modern mode's rules.
+  const uint8_t telex_off = telex == 2;
+  TELEX_RULES = telex == 1 || (modern && telex != 0) ? Telex::modern : Telex::classic;
+  MODERN.search = search < 0 ? modern : search == 1;
+  MODERN.sort = sort < 0 ? modern : sort == 1;
+  MODERN.prompts = modern;
   vd_string::TYPE_FONT = telex_off;
   vd_num::TYPE_FONT = telex_off;
   Session session;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "common/list_bexta.h"
 #include "textui/vd_ega.h"
@@ -25,6 +27,14 @@ extern VIDEOF video;    // whole screen, "videof.img"
 // was last loaded or saved. Cleared by a load, a save and by Open, which
 // drops the records; so a list that holds nothing of the user's never counts.
 extern bool CHANGED;
+
+// Today's conveniences, each off unless its option asks for it.
+struct Modern {
+  bool search = false;   // a search finds a part of the field, case and marks aside
+  bool sort = false;     // the name sorts go by Vietnamese alphabetical order
+  bool prompts = false;  // Delete asks first, Save says it saved
+};
+extern Modern MODERN;
 
 // Size of the file name buffer of the command loop, NUL included.
 constexpr int kFileNameSize = 70;
@@ -55,12 +65,24 @@ enum class Load {
 Load PUT_INIT(const char* file);
 // Saves the records over `file` (see pc::replace_file). Refused with a
 // message box over the file a load was cut short from, and after a question
-// when the file changed on disk since it was loaded or saved. 1 on success;
+// over a file that is not a data file (it does not start with "H") or when
+// the file changed on disk since it was loaded or saved. 1 on success;
 // 0 when refused, not confirmed or not written, with any old file as it was.
 int16_t GHI(const char* file);
 // The records saved over `file` without checks or message boxes; then the
 // file is remembered as written and CHANGED cleared.
 bool save_records(const char* file);
+// The records of DATA as the data file holds them after its "H".
+std::string records_bytes();
+// Whether the records of a data file's bytes (starting with "H") load as
+// they are, so that records can be added after them.
+struct DataFileCheck {
+  int32_t records = 0;  // whole records that load as they are, up to kMaxRecords + 1
+  int32_t changed = 0;  // the first record a load would change, from 1; 0 when none
+  std::string name;     // its name line as loaded
+  const char* why = "";
+};
+DataFileCheck check_data_file(std::string_view bytes);
 // On a quit with unsaved records: writes them to "<file>.save", or the first
 // free "<file>.save.N", and says on stderr at exit which file that was.
 void save_unsaved(const char* file);
@@ -72,6 +94,8 @@ int16_t ask(const char* text);
 void Procedure(const char* file);
 // Appends the sample record to the records.
 void sample_record();
+// Whether r holds the texts of the sample record.
+bool is_sample_record(const bx::LIST* r);
 // Number of records in the list of h (any node of it).
 int32_t count_records(bx::LIST* h);
 // The program: start, command loop, end. 2 when the file name on the

@@ -28,6 +28,7 @@ class Reader {
   int get() { return pos_ < bytes_.size() ? uint8_t(bytes_[pos_++]) : -1; }
   int peek() const { return pos_ < bytes_.size() ? uint8_t(bytes_[pos_]) : -1; }
   bool at_end() const { return peek() < 0; }
+  size_t pos() const { return pos_; }
 
   // One line into text (at most max bytes kept, NUL added); the rest of a
   // longer line is skipped. The line ends at LF, and a CR just before it is
@@ -134,16 +135,37 @@ bool read_record(Reader& in, LIST* r) {
   return true;
 }
 
+void put_year(Writer& out, int16_t year) {
+  char text[17];
+  out.line(pc::itoa(year, text, 10));
+}
+
 std::string record_bytes() {
+  return "H" + records_bytes();
+}
+
+// Why the bytes `raw` of a line or date byte load as other bytes than they are.
+const char* why_changed(std::string_view raw, bool year, int max) {
+  if (raw.empty() || raw.back() != kLF) return "the file ends inside it";
+  if (year) return "its year is not a number as bexta writes one";
+  size_t data = raw.size() - 1;
+  if (data > 0 && raw[data - 1] == kCR) --data;
+  if (data > size_t(max)) return "a line longer than 79 bytes";
+  if (raw.find('\t') != std::string_view::npos) return "a tab";
+  if (raw.find('\0') != std::string_view::npos) return "a NUL byte";
+  return "a line end other than CR LF";
+}
+
+}  // namespace
+
+std::string records_bytes() {
   Writer out;
-  out.put('H');
   bx::headLIST(&DATA);
   for (LIST* r = DATA; r; r = r->next) {
     out.line(r->str);
     out.line(r->name);
     out.line(r->U);
-    char year[17];
-    out.line(pc::itoa(r->code, year, 10));
+    put_year(out, r->code);
     out.date_byte(r->key[0]);
     out.date_byte(r->key[1]);
   }
@@ -151,12 +173,46 @@ std::string record_bytes() {
   return out.bytes();
 }
 
-// Said once the host has given the terminal back, where the user sees it.
-void note_at_exit(const std::string& text) {
-  static std::string notes;
-  if (notes.empty()) std::atexit([] { std::fputs(notes.c_str(), stderr); });
-  notes += text + "\n";
+DataFileCheck check_data_file(std::string_view bytes) {
+  DataFileCheck check;
+  Reader in(bytes);
+  in.get();  // the "H"
+  while (!in.at_end() && check.records <= kMaxRecords) {
+    LIST r{};
+    char year[kYearMax + 1] = {};
+    char* const lines[] = {r.str, r.name, r.U, year};
+    // Each part of the record loaded and written back must give its bytes.
+    for (int part = 0; part < 6; ++part) {
+      const size_t from = in.pos();
+      Writer back;
+      bool read = true;
+      if (part < 3) {
+        read = in.line(lines[part], kLineMax);
+        tabs_to_spaces(lines[part]);
+        back.line(lines[part]);
+      } else if (part == 3) {
+        read = in.line(year, kYearMax);
+        put_year(back, int16_t(pc::atoi(year)));
+      } else {
+        char b = 0;
+        read = in.date_byte(b);
+        back.date_byte(b);
+      }
+      const std::string_view raw = bytes.substr(from, in.pos() - from);
+      if (read && raw == back.bytes()) continue;
+      check.changed = check.records + 1;
+      check.name = r.str;
+      check.why = part < 4 ? why_changed(raw, part == 3, kLineMax)
+                  : !read  ? "the file ends inside it"
+                           : "a day or month byte 10 without the CR before it";
+      return check;
+    }
+    ++check.records;
+  }
+  return check;
 }
+
+namespace {
 
 }  // namespace
 
@@ -210,10 +266,14 @@ int16_t GHI(const char* file) {
     Message(" Hãy cất sang File khác ! "_vn, 2, 18);
     return 0;
   }
-  if (g_file.known && g_file.name == file &&
-      pc::compare_file(g_file.on_disk, file) == pc::FileChange::changed &&
-      ask(" File đã bị thay đổi từ lúc mở. Vẫn cất ? (C/K) "_vn) != 'C')
+  std::string old;
+  if (pc::read_regular_file(file, old) == pc::ReadResult::ok && !old.starts_with('H')) {
+    if (ask(" File này không phải File dữ liệu. Vẫn cất ? (C/K) "_vn) != 'C') return 0;
+  } else if (g_file.known && g_file.name == file &&
+             pc::compare_file(g_file.on_disk, file) == pc::FileChange::changed &&
+             ask(" File đã bị thay đổi từ lúc mở. Vẫn cất ? (C/K) "_vn) != 'C') {
     return 0;
+  }
   if (save_records(file)) return 1;
   Message(" Không ghi được File ! "_vn, 2, 18);
   return 0;
@@ -221,7 +281,7 @@ int16_t GHI(const char* file) {
 
 void save_unsaved(const char* file) {
   const std::string written = pc::write_new_file(std::string(file) + ".save", record_bytes());
-  note_at_exit(written.empty()
-                   ? "bexta: the unsaved records could not be written beside " + std::string(file)
-                   : "bexta: the unsaved records were written to " + written);
+  pc::tell_user(written.empty()
+                    ? "the unsaved records could not be written beside " + std::string(file)
+                    : "the unsaved records were written to " + written);
 }

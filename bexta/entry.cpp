@@ -1,8 +1,10 @@
 // Record entry form, full view, compact view and search.
 #include <cstring>
+#include <string>
 
 #include "base/tcvn3.h"
 #include "bexta.h"
+#include "common/t_font.h"
 #include "platform/conv.h"
 #include "platform/machine/scan_codes.h"
 
@@ -56,6 +58,21 @@ const char* field_of(const LIST* r, int which) {
     default:
       return nullptr;
   }
+}
+
+// The text in small plain letters: "Hà Nội" gives "ha noi".
+std::string folded(const char* text) {
+  std::string s;
+  for (const char* t = text; *t; ++t) s += VNbase(*t);
+  return s;
+}
+
+// Whether a search for `text` finds `field`: the whole field, ASCII case aside, or in
+// modern mode a part of it. An empty text finds only an empty field either way.
+bool finds(const char* field, const char* text) {
+  if (MODERN.search && text[0] != '\0')
+    return folded(field).find(folded(text)) != std::string::npos;
+  return pc::stricmp(field, text) == 0;
 }
 
 // The first record after `from` whose chosen field starts with byte c.
@@ -260,7 +277,7 @@ struct View {
         go(DATA->next);
         break;
       case kDel:
-        if (!is_first(DATA)) {
+        if (!is_first(DATA) && (!MODERN.prompts || ask(" Xoá bản ghi này ? (C/K) "_vn) == 'C')) {
           bx::deleteLIST(&DATA);
           CHANGED = true;
           go(DATA);
@@ -357,7 +374,7 @@ void TIM(int16_t code) {
   const int which = code == 111 ? 0 : code == 112 ? 1 : 2;
   LIST* found = nullptr;
   for (LIST* r = DATA; r && !found; r = r->next)
-    if (pc::stricmp(field_of(r, which), text) == 0) found = r;
+    if (finds(field_of(r, which), text)) found = r;
   if (!found) {
     bx::tailLIST(&DATA);
     Message("* Không tồn tại ! *"_vn, 2, 18);

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 
@@ -14,6 +15,7 @@
 #include "bexta.h"
 #include "common/t_font.h"
 #include "platform/files.h"
+#include "platform/process.h"
 
 namespace interchange {
 
@@ -87,6 +89,98 @@ bool read_iso_date(std::string_view text, Entry& e) {
   return true;
 }
 
+bool read_date(std::string_view text, Entry& e) {
+  if (read_iso_date(text, e)) return true;
+  text = trim(text);
+  const size_t sep = text.find_first_of("/.");
+  if (sep == std::string_view::npos) return false;
+  const size_t sep2 = text.find(text[sep], sep + 1);
+  if (sep2 == std::string_view::npos) return false;
+  const std::string_view d = text.substr(0, sep), m = text.substr(sep + 1, sep2 - sep - 1),
+                         y = text.substr(sep2 + 1);
+  if (d.empty() || d.size() > 2 || m.empty() || m.size() > 2 || y.empty() || y.size() > 4 ||
+      !all_digits(d) || !all_digits(m) || !all_digits(y))
+    return false;
+  const int day = std::stoi(std::string(d)), month = std::stoi(std::string(m)),
+            year = std::stoi(std::string(y));
+  if (day == 0 && month == 0 && year == 0) {  // Outlook's "0/0/00": none
+    e.day = e.month = 0;
+    e.year = 0;
+    return true;
+  }
+  if (y.size() != 4 || !real_date(day, month, year)) return false;
+  e.day = uint8_t(day);
+  e.month = uint8_t(month);
+  e.year = int16_t(year);
+  return true;
+}
+
+bool has_calendar_day(const Entry& e) {
+  return real_date(e.day, e.month, e.year) ||
+         (e.year == 0 && real_date(e.day, e.month, kYearNotKnown));
+}
+
+namespace {
+
+// Days since 1 March of year 0 of the Gregorian calendar.
+int64_t day_number(int day, int month, int year) {
+  const int64_t y = month <= 2 ? year - 1 : year;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  return era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy;
+}
+
+// The day of the month of e in `year`: 29 February is 28 February in other
+// years.
+int day_of_month(const Entry& e, int year) {
+  return e.month == 2 && e.day == 29 && days_in_month(2, year) == 28 ? 28 : e.day;
+}
+
+int64_t day_in(const Entry& e, int year) {
+  return day_number(day_of_month(e, year), e.month, year);
+}
+
+}  // namespace
+
+std::string upcoming(const std::vector<Entry>& entries, Day today, int days) {
+  struct Line {
+    int64_t in;  // days from today
+    int year;
+    const Entry* e;
+  };
+  std::vector<Line> lines;
+  const int64_t from = day_number(today.day, today.month, today.year);
+  for (const Entry& e : entries) {
+    if (!has_calendar_day(e)) continue;
+    int year = today.year;
+    if (day_in(e, year) < from) ++year;
+    const int64_t in = day_in(e, year) - from;
+    if (in <= days) lines.push_back({in, year, &e});
+  }
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const Line& a, const Line& b) { return a.in < b.in; });
+  std::string out;
+  for (const Line& l : lines) {
+    char when[32], head[64];
+    if (l.in == 0)
+      std::snprintf(when, sizeof when, "today");
+    else if (l.in == 1)
+      std::snprintf(when, sizeof when, "tomorrow");
+    else
+      std::snprintf(when, sizeof when, "in %d days", int(l.in));
+    std::snprintf(head, sizeof head, "%02d/%02d/%04d  %-11s  ", day_of_month(*l.e, l.year),
+                  l.e->month, l.year, when);
+    out += head + l.e->name;
+    if (l.e->year > 0 && l.year > l.e->year) {
+      const int years = l.year - l.e->year;
+      out += ", " + std::to_string(years) + (years == 1 ? " year" : " years");
+    }
+    out += '\n';
+  }
+  return out;
+}
+
 bool read_int(std::string_view text, int32_t lo, int32_t hi, int32_t& out) {
   text = trim(text);
   if (text.empty()) {
@@ -138,9 +232,14 @@ std::string field_from_utf8(std::string_view utf8, Counts& counts) {
     else
       clean += char(c);
   }
-  size_t replaced = 0;
-  std::string out = tcvn3::from_utf8(controls ? std::string_view(clean) : utf8, '?', &replaced);
-  counts.replaced += int32_t(replaced);
+  // A byte that bexta draws as a character TCVN3 lacks comes back as that
+  // byte; NUL, tab and LF are no bytes of a loaded field.
+  const auto field_byte = [](int b) { return b != 0 && b != '\t' && b != '\n'; };
+  tcvn3::Changes changes;
+  std::string out = tcvn3::from_utf8(controls ? std::string_view(clean) : utf8, font_unicode,
+                                     field_byte, '?', changes);
+  counts.replaced += int32_t(changes.replaced);
+  counts.lowered += int32_t(changes.lowered);
   if (out.size() > size_t(kLineMax)) {
     out.resize(kLineMax);
     ++counts.cut;
@@ -148,12 +247,14 @@ std::string field_from_utf8(std::string_view utf8, Counts& counts) {
   return out;
 }
 
-std::vector<Entry> entries_of(bx::LIST* data) {
+std::vector<Entry> entries_of(bx::LIST* data, bool* sample_left_out) {
   std::vector<Entry> out;
   bx::headLIST(&data);
+  const bool sample = data && is_sample_record(data);
+  if (sample_left_out) *sample_left_out = sample;
   if (!data) return out;
-  out.reserve(size_t(count_records(data) - 1));
-  for (bx::LIST* r = data->next; r; r = r->next)
+  out.reserve(size_t(count_records(data)));
+  for (bx::LIST* r = sample ? data->next : data; r; r = r->next)
     out.push_back({tcvn3::to_utf8(r->str, font_unicode), tcvn3::to_utf8(r->name, font_unicode),
                    tcvn3::to_utf8(r->U, font_unicode), uint8_t(r->key[0]), uint8_t(r->key[1]),
                    r->code});
@@ -180,6 +281,12 @@ std::string write(Format f, const std::vector<Entry>& entries) {
       return write_csv(entries);
     case Format::vcard:
       return write_vcard(entries);
+    case Format::ics:
+#ifdef BEXTA_ICS
+      return write_ics(entries);
+#else
+      return {};  // the command refuses it first
+#endif
     case Format::json:
       break;
   }
@@ -192,6 +299,8 @@ std::vector<Entry> read(Format f, std::string_view text) {
       return read_csv(text);
     case Format::vcard:
       return read_vcard(text);
+    case Format::ics:
+      throw FormatError("iCalendar is not read");
     case Format::json:
       break;
   }
@@ -214,7 +323,7 @@ Format detect(std::string_view name, std::string_view text) {
 
 namespace {
 
-constexpr const char* kFormatNames[] = {"csv", "vcard", "json"};
+constexpr const char* kFormatNames[] = {"csv", "vcard", "json", "ics"};
 
 int fail(int status, const std::string& message) {
   std::fprintf(stderr, "bexta: %s\n", message.c_str());
@@ -230,8 +339,9 @@ std::optional<Format> format_named(std::string_view name) {
 enum class DataFile { missing, empty, records, foreign, unreadable };
 
 // What is at `path`, by its first byte, without blocking on a FIFO or device.
-DataFile probe(const std::string& path) {
-  std::string bytes;
+DataFile probe(const std::string& path, std::string* read = nullptr) {
+  std::string own;
+  std::string& bytes = read ? *read : own;
   switch (pc::read_regular_file(path, bytes)) {
     case pc::ReadResult::missing:
       return DataFile::missing;
@@ -272,25 +382,45 @@ std::optional<std::string> unusable(const std::string& file, DataFile state) {
   return std::nullopt;
 }
 
+// 128 + the number of a signal that came during the command, else 0.
+int signalled() {
+  return pc::quit_signal() ? 128 + pc::quit_signal() : 0;
+}
+
 int run_export(Format f, const std::string& file, const std::optional<std::string>& output) {
   const DataFile state = probe(file);
   if (state == DataFile::missing) return fail(1, file + ": no such data file");
   if (auto why = unusable(file, state)) return fail(1, *why);
   Records records;
   PUT_INIT(file.c_str());
-  const std::string text = write(f, entries_of(DATA));
+  bool sample = false;
+  const std::vector<Entry> entries = entries_of(DATA, &sample);
+  const std::string text = write(f, entries);
+  if (const int s = signalled()) return s;
   if (output) {
     if (!pc::replace_file(*output, text)) return fail(1, "cannot write " + *output);
-    return 0;
-  }
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+  } else if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+             std::fflush(stdout) != 0) {
     return fail(1, "cannot write the standard output");
-  return 0;
+  }
+  // iCalendar holds the records with a day of the calendar alone.
+  const size_t written =
+      f == Format::ics ? size_t(std::count_if(entries.begin(), entries.end(), has_calendar_day))
+                       : entries.size();
+  std::fprintf(stderr, "bexta: records written from %s: %zu\n%s", file.c_str(), written,
+               sample ? "  the sample record at its start left out\n" : "");
+  if (written < entries.size())
+    std::fprintf(stderr, "  records without a day of the calendar left out: %zu\n",
+                 entries.size() - written);
+  return signalled();
 }
 
+// The records are written after the bytes of the data file, which stay as
+// they are; a file that a load would change is refused.
 int run_import(std::optional<Format> f, const std::string& input, const std::string& file) {
   const std::optional<std::string> text = slurp(input);
   if (!text) return fail(2, "cannot read " + input);
+  if (const int s = signalled()) return s;
   const Format format = f ? *f : detect(input == "-" ? "" : input, *text);
   std::vector<Entry> entries;
   try {
@@ -298,34 +428,68 @@ int run_import(std::optional<Format> f, const std::string& input, const std::str
   } catch (const FormatError& e) {
     return fail(2, input + ": not " + kFormatNames[int(format)] + ": " + e.what());
   }
-  const DataFile state = probe(file);
+  std::string bytes;
+  const DataFile state = probe(file, &bytes);
   if (auto why = unusable(file, state)) return fail(1, *why);
-  Records records;
-  PUT_INIT(file.c_str());
-  if (!DATA) sample_record();
-  if (count_records(DATA) + int64_t(entries.size()) > kMaxRecords)
+  if (bytes.empty()) bytes = "H";
+  const DataFileCheck check = check_data_file(bytes);
+  if (check.changed)
+    return fail(1, file + ": record " + std::to_string(check.changed) + " (\"" +
+                       tcvn3::to_utf8(check.name, font_unicode) +
+                       "\") would not load as it is: " + check.why + "; nothing was added");
+  if (check.records > kMaxRecords)
+    return fail(1, file + " holds more than " + std::to_string(kMaxRecords) +
+                       " records, more than bexta loads; nothing was added");
+  if (int64_t(check.records) + (check.records == 0) + int64_t(entries.size()) > kMaxRecords)
     return fail(1, file + " would hold more than " + std::to_string(kMaxRecords) + " records");
+  Records records;
+  if (check.records == 0) sample_record();
   Counts counts;
   if (!append_entries(entries, counts)) return fail(1, "out of memory");
-  if (!save_records(file.c_str())) return fail(1, "cannot write " + file);
+  bytes += records_bytes();
+  if (const int s = signalled()) return s;
+  if (!pc::replace_file(file, bytes)) return fail(1, "cannot write " + file);
   std::fprintf(stderr,
                "bexta: records added to %s: %zu\n"
                "  characters replaced with '?': %d\n"
+               "  capitals with a tone made small letters: %d\n"
                "  fields cut at %d characters: %d\n"
                "  dates that could not be read: %d\n",
-               file.c_str(), entries.size(), counts.replaced, kLineMax, counts.cut,
+               file.c_str(), entries.size(), counts.replaced, counts.lowered, kLineMax, counts.cut,
                counts.bad_dates);
+  return 0;
+}
+
+int run_upcoming(int days, const std::string& file) {
+  const DataFile state = probe(file);
+  if (state == DataFile::missing) return fail(1, file + ": no such data file");
+  if (auto why = unusable(file, state)) return fail(1, *why);
+  Records records;
+  PUT_INIT(file.c_str());
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const std::string text =
+      upcoming(entries_of(DATA), {local.tm_mday, local.tm_mon + 1, local.tm_year + 1900}, days);
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+    return fail(1, "cannot write the standard output");
   return 0;
 }
 
 }  // namespace
 
 int command(int argc, char** argv) {
-  std::optional<std::string> exp, imp, output;
+  std::optional<std::string> exp, imp, output, upcoming;
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
-    if (a.substr(0, 8) == "--telex=") continue;  // the records manager's own
+    if (a.substr(0, 8) == "--telex=" || a.substr(0, 9) == "--search=" ||
+        a.substr(0, 7) == "--sort=" || a == "--modern")
+      continue;  // the records manager's own
+    if (a == "--upcoming" || a.starts_with("--upcoming=")) {
+      upcoming = a.size() > 10 ? std::string(a.substr(11)) : "7";
+      continue;
+    }
     bool taken = false;
     for (auto [name, value] :
          {std::pair{"--export", &exp}, {"--import", &imp}, {"--output", &output}}) {
@@ -342,20 +506,33 @@ int command(int argc, char** argv) {
     }
     if (!taken) files.emplace_back(a);
   }
-  if (!exp && !imp) {
+  if (!exp && !imp && !upcoming) {
     if (output) return fail(2, "--output goes with --export");
     return -1;
   }
-  if (exp && imp) return fail(2, "--export and --import go one at a time");
+  if (int(bool(exp)) + int(bool(imp)) + int(bool(upcoming)) > 1)
+    return fail(2, "--export, --import and --upcoming go one at a time");
+  if (upcoming) {
+    int32_t days = 0;
+    if (!read_int(*upcoming, 0, 366, days) || trim(*upcoming).empty())
+      return fail(2, "--upcoming takes a number of days from 0 to 366");
+    if (output) return fail(2, "--output goes with --export");
+    if (files.size() > 1) return fail(2, "--upcoming takes one data file");
+    return run_upcoming(days, files.empty() ? kDefaultFile : files[0]);
+  }
   if (exp) {
     const std::optional<Format> f = format_named(*exp);
-    if (!f) return fail(2, "--export takes csv, vcard or json");
+    if (!f) return fail(2, "--export takes csv, vcard, json or ics");
+#ifndef BEXTA_ICS
+    if (*f == Format::ics) return fail(2, "--export=ics is not in this build");
+#endif
     if (output && output->empty()) return fail(2, "--output needs a file name");
     if (files.size() > 1) return fail(2, "--export takes one data file");
     return run_export(*f, files.empty() ? kDefaultFile : files[0], output);
   }
   const std::optional<Format> f = format_named(*imp);
-  if (!f && *imp != "auto") return fail(2, "--import takes csv, vcard, json or auto");
+  if ((!f || *f == Format::ics) && *imp != "auto")
+    return fail(2, "--import takes csv, vcard, json or auto");
   if (output) return fail(2, "--output goes with --export");
   if (files.empty() || files.size() > 2)
     return fail(2, "--import takes an input (- for the standard input) and one data file");

@@ -1,6 +1,7 @@
 // CSV after RFC 4180: a header row, fields quoted when needed, CRLF line
 // ends. Reading also takes a byte order mark, LF or CR line ends and the
-// column names of address-book exports.
+// column names of address-book exports (Outlook, Thunderbird, Google), whose
+// name parts are joined family name first.
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -54,7 +55,7 @@ std::vector<Row> split_rows(std::string_view s) {
     if (!is_line_end(s[i])) {
       for (;;) {
         std::string field;
-        if (s[i] == '"') {
+        if (i < s.size() && s[i] == '"') {
           const int32_t start = line;
           for (++i;;) {
             const size_t quote = s.find('"', i);
@@ -88,17 +89,37 @@ std::vector<Row> split_rows(std::string_view s) {
   return rows;
 }
 
-enum Column { kName, kAddress, kNotes, kDay, kMonth, kYear, kBirthday, kColumns };
+enum Column {
+  kName,
+  kAddress,
+  kNotes,
+  kDay,
+  kMonth,
+  kYear,
+  kBirthday,
+  kFamily,  // the parts of a name and an address, when the whole is not given
+  kMiddle,
+  kGiven,
+  kStreet,
+  kPlace,
+  kColumns
+};
 
 // The header names of each column, the preferred first.
 const std::array<std::vector<std::string_view>, kColumns> kHeaders = {{
     {"name", "full name", "display name"},
-    {"address", "home address", "address 1 - formatted"},
+    {"address", "address 1 - formatted"},
     {"notes", "note"},
-    {"day"},
-    {"month"},
-    {"year"},
+    {"day", "birth day"},
+    {"month", "birth month"},
+    {"year", "birth year"},
     {"birthday"},
+    {"last name", "family name", "surname"},
+    {"middle name", "additional name"},
+    {"first name", "given name"},
+    {"home address", "home street", "home address 2", "home street 2", "home street 3"},
+    {"home city", "home state", "home postal code", "home zipcode", "home country/region",
+     "home country"},
 }};
 
 }  // namespace
@@ -143,6 +164,16 @@ std::vector<Entry> read_csv(std::string_view text) {
       if (i < row.size() && !row[i].empty()) return row[i];
     return {};
   };
+  // The filled fields of the columns, in their order, joined by `glue`.
+  const auto joined = [&](const Row& row, std::initializer_list<Column> columns,
+                          std::string_view glue) {
+    std::string out;
+    for (Column c : columns)
+      for (size_t i : at[c])
+        if (i < row.size() && !trim(row[i]).empty())
+          out += (out.empty() ? "" : std::string(glue)) + std::string(trim(row[i]));
+    return out;
+  };
   const bool stored_date = !at[kDay].empty() || !at[kMonth].empty() || !at[kYear].empty();
   std::vector<Entry> out;
   out.reserve(rows.size() - 1);
@@ -150,13 +181,16 @@ std::vector<Entry> read_csv(std::string_view text) {
     const Row& row = rows[r];
     Entry& e = out.emplace_back();
     e.name = value(row, kName);
+    // In the Vietnamese order: the family name first.
+    if (e.name.empty()) e.name = joined(row, {kFamily, kMiddle, kGiven}, " ");
     e.address = value(row, kAddress);
+    if (e.address.empty()) e.address = joined(row, {kStreet, kPlace}, ", ");
     e.notes = value(row, kNotes);
     if (stored_date) {
       if (!read_stored_date(value(row, kDay), value(row, kMonth), value(row, kYear), e))
         bad_date(e);
     } else if (const std::string_view b = value(row, kBirthday); !b.empty()) {
-      if (!read_iso_date(b, e)) bad_date(e);
+      if (!read_date(b, e)) bad_date(e);
     }
   }
   return out;

@@ -18,6 +18,7 @@ void put_line(std::string& out, std::string_view line) {
   while (line.size() > limit) {
     size_t cut = limit;
     while (cut > 0 && (uint8_t(line[cut]) & 0xC0) == 0x80) --cut;
+    if (cut == 0) cut = limit;  // no character starts in it: not UTF-8
     out += line.substr(0, cut);
     out += "\r\n ";
     line.remove_prefix(cut);
@@ -258,7 +259,7 @@ struct Card {
     if (has_stored) {
       const std::vector<std::string_view> d = split_raw(stored, '/');
       if (d.size() != 3 || !read_stored_date(d[0], d[1], d[2], e)) bad_date(e);
-    } else if (has_bday && !read_iso_date(bday, e)) {
+    } else if (has_bday && !read_date(bday, e)) {
       bad_date(e);
     }
     return e;

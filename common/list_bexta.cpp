@@ -3,7 +3,13 @@
 #include <array>
 #include <cstring>
 #include <new>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
+#include "base/tcvn3.h"
+#include "base/unicode.h"
+#include "base/utf8.h"
 #include "common/list_algo.h"
 #include "platform/conv.h"
 
@@ -48,12 +54,35 @@ std::array<uint8_t, kTextMax + 1> folded(const LIST* n) {
 int16_t code_of(const LIST* n) {
   return n->code;
 }
+
+// Each node from r on with its name's place in Vietnamese order.
+std::unordered_map<const LIST*, int32_t> vietnamese_ranks(LIST* r) {
+  std::vector<std::string> names;
+  for (const LIST* n = r; n; n = n->next) {
+    std::string& utf8 = names.emplace_back();
+    for (const char* c = n->str; *c; ++c) text::append_utf8(utf8, tcvn3::to_unicode(uint8_t(*c)));
+  }
+  const std::vector<int32_t> rank = text::vietnamese_ranks(names);
+  std::unordered_map<const LIST*, int32_t> of;
+  size_t i = 0;
+  for (const LIST* n = r; n; n = n->next) of[n] = rank[i++];
+  return of;
+}
 }  // namespace
 
 void queueLIST(LIST** h, int16_t type) {
   if (*h == nullptr) return;
   if (type == 1 || type == -1) lists::selection_order(*h, folded, type < 0);
   if (type == 2 || type == -2) lists::selection_order(*h, code_of, type < 0);
+  if (type == 3 || type == -3) {
+    try {
+      const auto rank = vietnamese_ranks(*h);
+      lists::selection_order(
+          *h, [&](const LIST* n) { return rank.at(n); }, type < 0);
+    } catch (const std::bad_alloc&) {
+      // Out of memory: the order stays.
+    }
+  }
   lists::head(h);
   lists::number_scan(*h, 1);
 }

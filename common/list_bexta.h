@@ -43,8 +43,9 @@ int16_t pushLIST(LIST** h, const char* text, int16_t side);
 // preceding one, else becomes null.
 void deleteLIST(LIST** h);
 // Sorts from the current node to the end: type 1 / -1 by str ascending /
-// descending (ASCII case folded), 2 / -2 by code; any other type keeps the
-// order. Then the handle goes to the first node and scan runs 1, 2, ...
+// descending (ASCII case folded), 2 / -2 by code, 3 / -3 by str in Vietnamese
+// alphabetical order; any other type keeps the order. Then the handle goes to the first node and
+// scan runs 1, 2, ...
 void queueLIST(LIST** h, int16_t type);
 void freeLIST(LIST** h);
 // scan = first, first + 1, ... from the current node to the end.

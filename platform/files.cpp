@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include "platform/process.h"
+
 namespace pc {
 
 namespace {
@@ -138,6 +140,7 @@ bool write_through(const std::string& file, const struct stat& old, std::string_
 }  // namespace
 
 bool replace_file(const std::string& path, std::string_view bytes, FileIdentity* written) {
+  const SignalsHeld held;
   const std::string file = follow_links(path);
   if (file.empty()) return false;
   struct stat old;
@@ -198,6 +201,7 @@ FileChange compare_file(const FileIdentity& then, const std::string& path) {
 }
 
 std::string write_new_file(const std::string& path, std::string_view bytes) {
+  const SignalsHeld held;
   for (int n = 0; n < 1000; ++n) {
     const std::string name = n == 0 ? path : path + "." + std::to_string(n);
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);

@@ -27,7 +27,8 @@ struct FileIdentity {
 // the folder is flushed. A file with several hard links is instead rewritten
 // in place from that copy, so every name sees the new contents. False, with
 // the old file intact and no temporary file left, when any step fails. With
-// `written`, the identity of the file as written.
+// `written`, the identity of the file as written. Signals from outside wait
+// until it is done (see SignalsHeld).
 bool replace_file(const std::string& path, std::string_view bytes, FileIdentity* written = nullptr);
 
 enum class ReadResult {
@@ -55,7 +56,8 @@ FileChange compare_file(const FileIdentity& then, const std::string& path);
 
 // Writes `bytes` to a new file named `path`, or the first free `path.1`,
 // `path.2`, ...; never over an existing file. The new file is its owner's
-// alone (mode 600). The name written, or empty when none could be.
+// alone (mode 600). The name written, or empty when none could be. Signals
+// wait as for replace_file.
 std::string write_new_file(const std::string& path, std::string_view bytes);
 
 }  // namespace pc

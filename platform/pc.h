@@ -139,6 +139,11 @@ uint64_t clock_us();
 // removed at exit, for the screen files the dialogs save and restore.
 std::string temp_path(const char* name);
 
+// A line for the user, said on standard error after the program's name once the program has
+// ended and the host has given the terminal back. With no terminal there to read it, the window
+// shows it in its title as well, for a few seconds before it closes.
+void tell_user(const std::string& text);
+
 // The program's own executable file.
 std::string self_exe_path();
 

@@ -1,8 +1,13 @@
 #include "platform/process.h"
 
-#include <signal.h>
 #include <elf.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -60,6 +65,18 @@ void set_quit_emergency(void (*routine)()) {
   g_emergency = routine;
 }
 
+SignalsHeld::SignalsHeld() {
+  sigset_t held;
+  sigfillset(&held);
+  for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS})
+    sigdelset(&held, fault);
+  sigprocmask(SIG_BLOCK, &held, &before_);
+}
+
+SignalsHeld::~SignalsHeld() {
+  sigprocmask(SIG_SETMASK, &before_, nullptr);
+}
+
 bool make_temp_dir(const char* program) {
   if (!g_temp_dir.empty()) return true;
   const char* base = std::getenv("TMPDIR");
@@ -83,6 +100,45 @@ void remove_temp_dir() {
 
 [[noreturn]] void exit_program(int code) {
   throw ProgramExit{code};
+}
+
+std::string enter_data_home() {
+  namespace fs = std::filesystem;
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  if (!home || *home != '/') {
+    const passwd* pw = getpwuid(getuid());
+    home = pw ? pw->pw_dir : nullptr;
+  }
+  if (!(xdg && *xdg == '/') && !home) return "(there is no home folder)";
+  const fs::path dir =
+      (xdg && *xdg == '/' ? fs::path(xdg) : fs::path(home) / ".local/share") / "kel-pc";
+  fs::path at;
+  for (const fs::path& part : dir) {
+    at /= part;
+    if (mkdir(at.c_str(), 0700) != 0 && errno != EEXIST)
+      return at.string() + ": " + std::strerror(errno);
+  }
+  if (chdir(dir.c_str()) != 0) return dir.string() + ": " + std::strerror(errno);
+  return "";
+}
+
+namespace {
+std::vector<std::string> g_notes;
+}  // namespace
+
+void tell_user(const std::string& text) {
+  g_notes.push_back(text);
+}
+
+const std::vector<std::string>& user_notes() {
+  return g_notes;
+}
+
+void say_user_notes(const char* program) {
+  for (const std::string& n : g_notes) std::fprintf(stderr, "%s: %s\n", program, n.c_str());
+  std::fflush(stderr);
+  g_notes.clear();
 }
 
 std::string temp_path(const char* name) {

@@ -27,11 +27,11 @@ bool whole_number(const char* s, int lo, int hi, int& v) {
   return *s && ec == std::errc() && at == end && v >= lo && v <= hi;
 }
 
-// A platform option: --NAME=VALUE (or --NAME VALUE). `set` stores the value
-// and returns why it is refused, or "".
+// A platform option: --NAME=VALUE (or --NAME VALUE), or --NAME when it takes no
+// value. `set` stores the value and returns why it is refused, or "".
 struct PlatformOption {
   const char* name;
-  const char* value;
+  const char* value;  // null: takes none
   const char* help;
   std::string (*set)(HostOptions& o, const char* value);
 };
@@ -39,6 +39,12 @@ struct PlatformOption {
 template <std::string HostOptions::*Field>
 std::string text_value(HostOptions& o, const char* v) {
   o.*Field = v;
+  return "";
+}
+
+template <bool HostOptions::*Field>
+std::string switch_on(HostOptions& o, const char*) {
+  o.*Field = true;
   return "";
 }
 
@@ -58,6 +64,8 @@ const PlatformOption kPlatformOptions[] = {
     {"record", "FILE", "write the run as a headless script", text_value<&HostOptions::record>},
     {"capture-scale", "N", "sdl, headless: scale of screenshots and captures, 1 to 16",
      scale_value<&HostOptions::capture_scale>},
+    {"data-home", nullptr, "work in $XDG_DATA_HOME/kel-pc, made when missing",
+     switch_on<&HostOptions::data_home>},
 };
 
 constexpr int kPlatformCount = int(std::size(kPlatformOptions));
@@ -93,9 +101,15 @@ void usage(const Program& program, FILE* out) {
   if (*program.about) std::fprintf(out, "%s\n", program.about);
   std::fprintf(out, "\noptions:\n");
   for (const PlatformOption& p : kPlatformOptions)
-    option_line(out, std::string("--") + p.name + "=" + p.value, p.help);
+    option_line(out, std::string("--") + p.name + (p.value ? std::string("=") + p.value : ""),
+                p.help);
   for (const ProgramOption& p : program.options)
-    option_line(out, std::string("--") + p.name + (p.takes_value ? "=VALUE" : ""), p.help);
+    option_line(out,
+                std::string("--") + p.name +
+                    (p.value_optional ? "[=VALUE]"
+                     : p.takes_value  ? "=VALUE"
+                                      : ""),
+                p.help);
   option_line(out, "-h, --help", "this text");
   option_line(out, "--version", "the program's name and version");
   if (*program.keys) std::fprintf(out, "\nkeys:\n%s", program.keys);
@@ -128,11 +142,15 @@ const char* long_name(const std::vector<option>& longs, int val) {
 void parse_options(int argc, char** argv, const Program& program, Parsed& p) {
   std::vector<option> longs;
   for (int i = 0; i < kPlatformCount; ++i)
-    longs.push_back({kPlatformOptions[i].name, required_argument, nullptr, kPlatformBase + i});
+    longs.push_back({kPlatformOptions[i].name,
+                     kPlatformOptions[i].value ? required_argument : no_argument, nullptr,
+                     kPlatformBase + i});
   for (size_t i = 0; i < program.options.size(); ++i)
     longs.push_back({program.options[i].name,
-                     program.options[i].takes_value ? required_argument : no_argument, nullptr,
-                     kProgramBase + int(i)});
+                     program.options[i].value_optional ? optional_argument
+                     : program.options[i].takes_value  ? required_argument
+                                                       : no_argument,
+                     nullptr, kProgramBase + int(i)});
   longs.push_back({"help", no_argument, nullptr, kHelp});
   longs.push_back({"version", no_argument, nullptr, kVersion});
   longs.push_back({nullptr, 0, nullptr, 0});
@@ -174,7 +192,14 @@ void parse_options(int argc, char** argv, const Program& program, Parsed& p) {
     }
     if (p.status >= 0) return;
   }
-  for (int i = optind; i < argc; ++i) p.args.push_back(argv[i]);
+  p.host.program_args.assign(p.own.begin(), p.own.end());
+  bool dash = false;
+  for (int i = optind; i < argc; ++i) {
+    p.args.push_back(argv[i]);
+    dash |= argv[i][0] == '-';
+  }
+  if (dash) p.host.program_args.push_back("--");
+  p.host.program_args.insert(p.host.program_args.end(), argv + optind, argv + argc);
 }
 
 bool stdio_is_terminal() {
@@ -231,21 +256,31 @@ int run(int argc, char** argv, const Program& program) {
   Parsed p;
   parse_options(argc, argv, program, p);
   if (p.status >= 0) return p.status;
+  if (p.host.data_home) {
+    if (const std::string why = enter_data_home(); !why.empty()) {
+      std::fprintf(stderr, "%s: cannot work in the data folder %s\n", program.name, why.c_str());
+      return 2;
+    }
+  }
+  // Before anything is written: a command's signal waits for its files.
+  catch_quit_signals();
+  int status = -1;
   if (program.command) {
     std::vector<char*> args = p.args;
     args.push_back(nullptr);
-    const int status = program.command(int(args.size() - 1), args.data());
-    if (status >= 0) return status;
+    status = program.command(int(args.size() - 1), args.data());
   }
-  catch_quit_signals();
-  std::string error;
-  std::unique_ptr<pc::Host> host = choose_host(p.host, program, error);
-  int status = 2;
-  if (host)
-    status = run_on(*host, program, p.args);
-  else
-    std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
-  host.reset();
+  if (status < 0) {
+    std::string error;
+    std::unique_ptr<pc::Host> host = choose_host(p.host, program, error);
+    status = 2;
+    if (host)
+      status = run_on(*host, program, p.args);
+    else
+      std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
+    host.reset();
+  }
+  say_user_notes(program.name);
   if (quit_signal()) status = 128 + quit_signal();
   release_quit_signals();
   return status;

@@ -8,9 +8,10 @@ namespace pc {
 // A long option of the program's own, handed to it in argv as --name or
 // --name=VALUE however it was written.
 struct ProgramOption {
-  const char* name;  // without the dashes: "telex"
-  bool takes_value;  // --name=VALUE
-  const char* help;  // its line in --help, after the option
+  const char* name;             // without the dashes: "telex"
+  bool takes_value;             // --name=VALUE
+  const char* help;             // its line in --help, after the option
+  bool value_optional = false;  // --name alone too
 };
 
 struct Program {
@@ -22,7 +23,9 @@ struct Program {
   // The program's own options, passed through to main and command.
   std::vector<ProgramOption> options = {};
   // Runs before any host starts, with the same arguments as main. Returns an
-  // exit status to end there, or -1 to go on and start the host.
+  // exit status to end there, or -1 to go on and start the host. A SIGTERM,
+  // SIGHUP or SIGINT is only noted meanwhile (see quit_signal); the status
+  // is then 128 + its number.
   int (*command)(int argc, char** argv) = nullptr;
   // For --help: the operands after the options ("[FILE]"), a line or two on
   // what the program is and what they mean, and its main keys, one

@@ -1,12 +1,16 @@
 // Paints the splash picture of the radar program: a radar station at dusk, 640 x 480 palette
 // indices of the splash palette, rows from the top, no header.
-//   splashgen FILE           writes the picture to FILE
-//   splashgen --append FILE  appends it to FILE (the program file)
+//   splashgen FILE         writes the picture to FILE
+//   splashgen --last FILE  moves the section .splash of the program file FILE to its end
+#include <elf.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "veko/veko_0.h"
@@ -238,18 +242,83 @@ std::vector<uint8_t> paint() {
   return c.pixels();
 }
 
+// The ELF64 file `elf` with its section .splash moved behind the section headers, so that the
+// picture is both the file's tail and a section that a strip keeps. Empty when the section is
+// not there, or a segment or the headers come before its end.
+std::vector<char> splash_last(const std::vector<char>& elf) {
+  Elf64_Ehdr eh;
+  if (elf.size() < sizeof eh || std::memcmp(elf.data(), ELFMAG, SELFMAG) != 0 ||
+      elf[EI_CLASS] != ELFCLASS64)
+    return {};
+  std::memcpy(&eh, elf.data(), sizeof eh);
+  std::vector<Elf64_Shdr> sh(eh.e_shnum);
+  const size_t headers = sh.size() * sizeof(Elf64_Shdr);
+  if (eh.e_shentsize != sizeof(Elf64_Shdr) || eh.e_shstrndx >= sh.size() ||
+      eh.e_shoff > elf.size() || headers > elf.size() - eh.e_shoff)
+    return {};
+  std::memcpy(sh.data(), elf.data() + eh.e_shoff, headers);
+  const Elf64_Shdr& names = sh[eh.e_shstrndx];
+  auto named = [&](const Elf64_Shdr& s) {
+    static const char kName[] = ".splash";
+    return names.sh_offset + s.sh_name + sizeof kName <= elf.size() &&
+           std::memcmp(elf.data() + names.sh_offset + s.sh_name, kName, sizeof kName) == 0;
+  };
+  const auto splash = std::find_if(sh.begin() + 1, sh.end(), named);
+  if (splash == sh.end()) return {};
+  const size_t at = splash->sh_offset, n = splash->sh_size;
+  if (at + n > eh.e_shoff) return {};
+  for (int i = 0; i < eh.e_phnum; ++i) {
+    Elf64_Phdr ph;
+    const size_t p = eh.e_phoff + size_t(i) * sizeof ph;
+    if (p + sizeof ph > elf.size()) return {};
+    std::memcpy(&ph, elf.data() + p, sizeof ph);
+    if (ph.p_offset + ph.p_filesz > at) return {};
+  }
+  // What lay between the picture and the headers moves down; what followed them is dropped.
+  std::vector<char> out(elf.begin(), elf.begin() + long(at));
+  out.insert(out.end(), elf.begin() + long(at + n), elf.begin() + long(eh.e_shoff));
+  out.resize((out.size() + 7) / 8 * 8);
+  for (Elf64_Shdr& s : sh)
+    if (&s != &*splash && s.sh_type != SHT_NOBITS && s.sh_offset >= at + n) s.sh_offset -= n;
+  eh.e_shoff = out.size();
+  splash->sh_offset = out.size() + headers;
+  std::memcpy(out.data(), &eh, sizeof eh);
+  const char* h = reinterpret_cast<const char*>(sh.data());
+  out.insert(out.end(), h, h + headers);
+  out.insert(out.end(), elf.begin() + long(at), elf.begin() + long(at + n));
+  return out;
+}
+
+int move_splash_last(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<char> elf{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::vector<char> out = splash_last(elf);
+  if (!in || out.empty()) {
+    std::fprintf(stderr, "%s: no ELF64 file with a section .splash before its headers\n", path);
+    return 1;
+  }
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(out.data(), std::streamsize(out.size()));
+  f.close();
+  if (!f) {
+    std::perror(path);
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool append = argc == 3 && std::strcmp(argv[1], "--append") == 0;
-  if (!(argc == 2 || append)) {
-    std::fprintf(stderr, "usage: splashgen [--append] FILE\n");
+  if (argc == 3 && std::strcmp(argv[1], "--last") == 0) return move_splash_last(argv[2]);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: splashgen FILE | splashgen --last FILE\n");
     return 2;
   }
-  const char* path = argv[argc - 1];
+  const char* path = argv[1];
   const std::vector<uint8_t> picture = paint();
   static_assert(W * H == kSplashBytes);
-  FILE* f = std::fopen(path, append ? "ab" : "wb");
+  FILE* f = std::fopen(path, "wb");
   if (!f) {
     std::perror(path);
     return 1;

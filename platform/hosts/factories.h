@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/hosts/host.h"
 
@@ -15,6 +16,10 @@ struct HostOptions {
   int scale = 0;           // sdl: 0 picks the largest that fits
   std::string record;      // the run written as a headless script
   int capture_scale = 1;   // sdl, headless: screenshots and captures
+  // The program's own options and operands, as a command line gives them
+  // again ("--" before an operand that starts with '-').
+  std::vector<std::string> program_args;
+  bool data_home = false;  // work in the user's data folder (enter_data_home)
 };
 
 // Each returns null and sets `error` when it cannot start.

@@ -20,6 +20,8 @@ uint32_t widen(uint8_t v) {
 int centiseconds(uint64_t us) {
   return int((us + 5000) / 10000);
 }
+
+constexpr int kMinDelayCs = 2;
 }  // namespace
 
 GifCapture::~GifCapture() {
@@ -73,7 +75,7 @@ bool GifCapture::start(const Machine& m, const std::string& path, int scale, uin
   path_ = path;
   scale_ = std::max(1, scale);
   ok_ = true;
-  shown_any_ = false;
+  shown_any_ = holding_ = false;
   start_us_ = now_us;
   next_sample_us_ = now_us + kSampleUs;
   grab(m, first_);
@@ -96,10 +98,12 @@ bool GifCapture::start(const Machine& m, const std::string& path, int scale, uin
 
 void GifCapture::sample(const Machine& m, uint64_t now_us) {
   if (!gif_ || now_us < next_sample_us_) return;
-  // The first service point at or past each hundredth of a second.
-  next_sample_us_ = now_us + kSampleUs - (now_us - start_us_) % kSampleUs;
+  // The first service point at or past each look's time, which the frame
+  // takes as its own.
+  const uint64_t at = now_us - (now_us - start_us_) % kSampleUs;
+  next_sample_us_ = at + kSampleUs;
   grab(m, taken_);
-  taken_.at_us = now_us;
+  taken_.at_us = at;
   if (taken_.same(pending_)) return;
   int x0, y0, x1, y1;
   if (taken_.w == pending_.w && taken_.h == pending_.h &&
@@ -109,8 +113,12 @@ void GifCapture::sample(const Machine& m, uint64_t now_us) {
     std::swap(pending_, taken_);
     return;
   }
-  ok_ = ok_ && put(pending_, now_us);
+  if (holding_)
+    ok_ = ok_ && put(held_, centiseconds(pending_.at_us - start_us_) -
+                                centiseconds(held_.at_us - start_us_));
+  std::swap(held_, pending_);
   std::swap(pending_, taken_);
+  holding_ = true;
 }
 
 // The box around the pixels of `p` that look different in `q`, clipped to
@@ -134,9 +142,9 @@ bool GifCapture::changed_box(const Picture& p, const Picture& q, int w, int h, i
   return x1 >= 0;
 }
 
-// Writes `p`, shown until `until_us`: the part that looks different from the
+// Writes `p`, shown for `delay_cs`: the part that looks different from the
 // last frame written, clipped to the first frame's size.
-bool GifCapture::put(const Picture& p, uint64_t until_us) {
+bool GifCapture::put(const Picture& p, int delay_cs) {
   const int w = std::min(p.w, first_.w), h = std::min(p.h, first_.h);
   int x0 = 0, y0 = 0, x1 = w - 1, y1 = h - 1;
   const bool on_last = shown_any_ && shown_.w == p.w && shown_.h == p.h;
@@ -160,9 +168,7 @@ bool GifCapture::put(const Picture& p, uint64_t until_us) {
     for (int i = 0; i < p.colours && clear == NO_TRANSPARENT_COLOR; ++i)
       if (!used[size_t(i)]) clear = i;
   }
-  const int delay =
-      std::max(1, centiseconds(until_us - start_us_) - centiseconds(p.at_us - start_us_));
-  GraphicsControlBlock gcb{DISPOSE_DO_NOT, false, delay, clear};
+  GraphicsControlBlock gcb{DISPOSE_DO_NOT, false, std::max(kMinDelayCs, delay_cs), clear};
   GifByteType ext[4];
   EGifGCBToExtension(&gcb, ext);
   bool ok = EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, ext) == GIF_OK;
@@ -172,6 +178,12 @@ bool GifCapture::put(const Picture& p, uint64_t until_us) {
     for (int i = 0; i < p.colours; ++i)
       local->Colors[i] = {GifByteType(p.rgb[i] >> 16), GifByteType(p.rgb[i] >> 8),
                           GifByteType(p.rgb[i])};
+  }
+  // giflib keeps a copy of a frame's local table, and drops it unfreed when
+  // the next frame has none.
+  if (!local && gif_->Image.ColorMap) {
+    GifFreeMapObject(gif_->Image.ColorMap);
+    gif_->Image.ColorMap = nullptr;
   }
   const int bw = (x1 - x0 + 1) * scale_, bh = (y1 - y0 + 1) * scale_;
   ok = ok && EGifPutImageDesc(gif_, x0 * scale_, y0 * scale_, bw, bh, false, local) == GIF_OK;
@@ -193,7 +205,16 @@ bool GifCapture::put(const Picture& p, uint64_t until_us) {
 
 bool GifCapture::stop(uint64_t now_us) {
   if (!gif_) return false;
-  ok_ = ok_ && put(pending_, std::max(now_us, pending_.at_us + kSampleUs));
+  const int end = centiseconds(now_us - start_us_);
+  int pending_cs = centiseconds(pending_.at_us - start_us_);
+  if (holding_) {
+    // A last frame too short to show is shown from the look before it,
+    // in place of the frame there when there was one.
+    const int held_cs = centiseconds(held_.at_us - start_us_);
+    if (end - pending_cs < kMinDelayCs) pending_cs -= kMinDelayCs;
+    if (pending_cs > held_cs) ok_ = ok_ && put(held_, pending_cs - held_cs);
+  }
+  ok_ = ok_ && put(pending_, end - pending_cs);
   int err = 0;
   ok_ = EGifCloseFile(gif_, &err) == GIF_OK && ok_;
   gif_ = nullptr;

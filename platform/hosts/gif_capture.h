@@ -23,13 +23,15 @@ bool write_screenshot(const Machine& m, const std::string& path, int scale);
 // counting on from `number`.
 std::string unused_name(const std::string& name, const char* ext, int& number);
 
-// An animated GIF of the screen: a look at the screen every hundredth of a
-// second of machine time, and a frame whenever it has changed, shown until
-// the next one. A frame holds only the part that changed, with a local colour table
-// when the palette is no longer the first frame's.
+// An animated GIF of the screen: a look at the screen every two hundredths
+// of a second of machine time, and a frame whenever it has changed, shown
+// until the next one. Browsers play a delay under two hundredths slowly, so
+// none is shorter, and the delays add up to the time captured. A frame holds
+// only the part that changed, with a local colour table when the palette is
+// no longer the first frame's.
 class GifCapture {
  public:
-  static constexpr uint64_t kSampleUs = 10'000;
+  static constexpr uint64_t kSampleUs = 20'000;
 
   GifCapture() = default;
   GifCapture(const GifCapture&) = delete;
@@ -59,15 +61,17 @@ class GifCapture {
   static bool changed_box(const Picture& p, const Picture& q, int w, int h, int& x0, int& y0,
                           int& x1, int& y1);
   void grab(const Machine& m, Picture& p);
-  bool put(const Picture& p, uint64_t until_us);
+  bool put(const Picture& p, int delay_cs);
 
   GifFileType* gif_ = nullptr;
   std::string path_;
   int scale_ = 1;
   bool ok_ = true;
   uint64_t start_us_ = 0, next_sample_us_ = 0;
-  Picture first_, shown_, pending_, taken_;
-  bool shown_any_ = false;
+  // `held_` waits for its delay until the frame after `pending_`, which the
+  // end of the capture may move back into its place.
+  Picture first_, shown_, held_, pending_, taken_;
+  bool shown_any_ = false, holding_ = false;
   Frame rgb_;  // text mode, as rendered
 };
 

@@ -1,5 +1,6 @@
 #include "platform/hosts/recorder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -25,7 +26,20 @@ Recorder::~Recorder() {
   if (file_) std::fclose(file_);
 }
 
-bool Recorder::open(const std::string& path, const std::string& host, std::string& error) {
+namespace {
+// A word as a POSIX shell reads it back.
+std::string shell_word(const std::string& w) {
+  if (!w.empty() && w.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                        "0123456789-_=+./,:@%") == std::string::npos)
+    return w;
+  std::string q = "'";
+  for (const char c : w) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+}  // namespace
+
+bool Recorder::open(const std::string& path, const std::string& host,
+                    const std::vector<std::string>& args, std::string& error) {
   file_ = std::fopen(path.c_str(), "w");
   if (!file_) {
     error = "cannot write the recording " + path + " (" + std::strerror(errno) + ")";
@@ -37,17 +51,20 @@ bool Recorder::open(const std::string& path, const std::string& host, std::strin
   std::strftime(when, sizeof when, "%Y-%m-%d %H:%M UTC", std::gmtime(&t));
   const std::string exe = self_exe_path();
   const std::string name = exe.substr(exe.find_last_of('/') + 1);
+  std::string command = name + " --host=headless --script=" + shell_word(path);
+  for (const std::string& a : args) command += " " + shell_word(a);
   std::fprintf(file_,
                "# A run of %s on the %s host, recorded %s.\n"
-               "# Replay it with: %s --host=headless --script=%s\n"
+               "# Replay it with: %s\n"
                "# \"at MS service N\": what follows reached the machine at machine time MS,\n"
                "# at its N-th service point.\n",
-               name.c_str(), host.c_str(), when, name.c_str(), path.c_str());
+               name.c_str(), host.c_str(), when, command.c_str());
   std::fflush(file_);
   return true;
 }
 
 void Recorder::stamp(uint64_t at_ns, uint64_t service) {
+  at_ns = std::max(at_ns, at_ns_);  // a look stamped with its own time, in a later poll
   if (at_ns == at_ns_ && service == service_) return;
   at_ns_ = at_ns;
   service_ = service;
@@ -66,8 +83,10 @@ void Recorder::put(const std::string& text) {
   std::fflush(file_);
 }
 
+// One key byte: a 0 is a byte of its own here, not the start of an
+// extended key.
 void Recorder::key(uint8_t ascii, uint8_t scan) {
-  put(script_key(ascii, scan));
+  put(ascii ? script_key(ascii, scan) : "byte 0:" + std::to_string(scan));
 }
 
 void Recorder::extended(uint8_t scan) {
@@ -137,11 +156,13 @@ void Inbox::deliver(Machine& m, uint64_t now_ns, Recorder& rec) {
         break;
       case Item::Down:
       case Item::Up:
-        changes_[i.a] = {i.kind == Item::Down, i.host_ns, now_ns, m.services};
+        changes_[i.a] = {i.kind == Item::Down, i.host_ns, machine_clock_ ? i.host_ns : now_ns,
+                         m.services};
         m.mouse_button(i.a, i.kind == Item::Down);
         rec.button(i.a, i.kind == Item::Down);
         break;
-      case Item::Quit:
+      case Item::Quit:  // the machine takes the first
+        if (m.quit_pending) break;
         m.request_quit(i.a);
         rec.line(i.a ? "quit " + std::to_string(i.a) : "quit");
         break;

@@ -24,8 +24,10 @@ class Recorder {
   Recorder& operator=(const Recorder&) = delete;
   ~Recorder();
 
-  // Starts FILE (replacing it) with a heading that says how to replay it.
-  bool open(const std::string& path, const std::string& host, std::string& error);
+  // Starts FILE (replacing it) with a heading that says how to replay it,
+  // with the program's arguments `args`.
+  bool open(const std::string& path, const std::string& host, const std::vector<std::string>& args,
+            std::string& error);
   bool on() const { return file_ != nullptr; }
 
   // The machine time and service point of the lines that follow.
@@ -62,6 +64,10 @@ class Recorder {
 class Inbox {
  public:
   static constexpr uint64_t kNever = UINT64_MAX;
+
+  // `machine_clock`: the host's clock is machine time (a script's), so a
+  // release is due at its own time, however late its press went in.
+  explicit Inbox(bool machine_clock = false) : machine_clock_(machine_clock) {}
 
   void key(uint8_t ascii, uint8_t scan) { items_.push_back({Item::Key, ascii, scan, 0, 0, 0}); }
   void extended(uint8_t scan) { items_.push_back({Item::Extended, 0, scan, 0, 0, 0}); }
@@ -104,6 +110,7 @@ class Inbox {
 
   std::vector<Item> items_;
   Change changes_[3];
+  bool machine_clock_;
 };
 
 }  // namespace pc

@@ -10,6 +10,7 @@
 
 namespace pc {
 
+#ifdef KELPC_HUGE_PAGES
 namespace {
 constexpr size_t kHugeBytes = size_t(2) << 20;
 // Smaller buffers are not worth a page of their own.
@@ -20,32 +21,32 @@ size_t whole_pages(size_t bytes) {
 }  // namespace
 
 void* huge_pages_alloc(size_t bytes) {
-#ifdef KELPC_HUGE_PAGES
-  if (bytes >= kSmallest) {
-    // Mapped a page over, so that an aligned run of whole pages fits inside.
-    const size_t len = whole_pages(bytes);
-    void* p =
-        mmap(nullptr, len + kHugeBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    const uintptr_t start = uintptr_t(p), at = (start + kHugeBytes - 1) & ~(kHugeBytes - 1);
-    if (at > start) munmap(p, at - start);
-    if (const size_t tail = start + len + kHugeBytes - (at + len))
-      munmap(reinterpret_cast<void*>(at + len), tail);
-    madvise(reinterpret_cast<void*>(at), len, MADV_HUGEPAGE);
-    return reinterpret_cast<void*>(at);
-  }
-#endif
-  return ::operator new(bytes);
+  if (bytes < kSmallest) return ::operator new(bytes);
+  // Mapped a page over, so that an aligned run of whole pages fits inside.
+  const size_t len = whole_pages(bytes);
+  void* p =
+      mmap(nullptr, len + kHugeBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  const uintptr_t start = uintptr_t(p), at = (start + kHugeBytes - 1) & ~(kHugeBytes - 1);
+  if (at > start) munmap(p, at - start);
+  if (const size_t tail = start + len + kHugeBytes - (at + len))
+    munmap(reinterpret_cast<void*>(at + len), tail);
+  madvise(reinterpret_cast<void*>(at), len, MADV_HUGEPAGE);
+  return reinterpret_cast<void*>(at);
 }
 
 void huge_pages_free(void* p, size_t bytes) {
-#ifdef KELPC_HUGE_PAGES
-  if (bytes >= kSmallest) {
-    munmap(p, whole_pages(bytes));
-    return;
-  }
-#endif
+  if (bytes < kSmallest) return ::operator delete(p);
+  munmap(p, whole_pages(bytes));
+}
+#else
+void* huge_pages_alloc(size_t bytes) {
+  return ::operator new(bytes);
+}
+
+void huge_pages_free(void* p, size_t) {
   ::operator delete(p);
 }
+#endif
 
 }  // namespace pc

@@ -1,5 +1,6 @@
 #include "platform/machine/scan_codes.h"
 
+#include <algorithm>
 #include <string>
 
 #include "base/tcvn3_text.h"
@@ -8,8 +9,16 @@
 namespace pc {
 
 bool key_by_name(std::string_view name, Key& k) {
+  const auto alias = [name](std::string_view list) {
+    for (size_t at = 0; at < list.size();) {
+      const size_t end = std::min(list.find(' ', at), list.size());
+      if (list.substr(at, end - at) == name) return true;
+      at = end + 1;
+    }
+    return false;
+  };
   for (size_t i = 0; i < kKeyTable.size(); ++i)
-    if (kKeyTable[i].name == name) {
+    if (kKeyTable[i].name == name || alias(kKeyTable[i].aliases)) {
       k = Key(i);
       return true;
     }

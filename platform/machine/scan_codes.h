@@ -62,8 +62,9 @@ constexpr Mod mod_of(bool shift, bool ctrl, bool alt) {
 }
 
 struct KeyForms {
-  std::string_view name;  // as the headless script names it
-  PcKey forms[4];         // by Mod; none where the BIOS gives nothing
+  std::string_view name;     // as the headless script names it
+  PcKey forms[4];            // by Mod; none where the BIOS gives nothing
+  std::string_view aliases;  // other names a script may use, space-separated
   PcKey of(Mod m) const { return forms[int(m)]; }
 };
 
@@ -76,8 +77,9 @@ constexpr PcKey ext(uint8_t scan) {
 constexpr std::array<KeyForms, size_t(Key::Count)> make_key_table() {
   std::array<KeyForms, size_t(Key::Count)> t{};
   size_t n = 0;
-  const auto add = [&](std::string_view name, PcKey plain, PcKey shift, PcKey ctrl, PcKey alt) {
-    t[n++] = {name, {plain, shift, ctrl, alt}};
+  const auto add = [&](std::string_view name, PcKey plain, PcKey shift, PcKey ctrl, PcKey alt,
+                       std::string_view aliases = {}) {
+    t[n++] = {name, {plain, shift, ctrl, alt}, aliases};
   };
   constexpr std::string_view kLetterNames = "abcdefghijklmnopqrstuvwxyz";
   constexpr uint8_t kLetterScans[] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
@@ -95,22 +97,29 @@ constexpr std::array<KeyForms, size_t(Key::Count)> make_key_table() {
     add(kDigits.substr(i, 1), {uint8_t(kDigits[i]), s}, {uint8_t(kShifted[i]), s}, ctrl,
         ext(uint8_t(120 + i)));
   }
-  add("Enter", {13, 28}, {13, 28}, {10, 28}, ext(28));
-  add("Esc", {27, 1}, {27, 1}, {27, 1}, ext(1));
+  add("Enter", {13, 28}, {13, 28}, {10, 28}, ext(28), "Return");
+  add("Esc", {27, 1}, {27, 1}, {27, 1}, ext(1), "Escape");
   add("Tab", {9, 15}, ext(15), ext(148), ext(165));
-  add("Backspace", {8, 14}, {8, 14}, {127, 14}, ext(14));
+  add("Backspace", {8, 14}, {8, 14}, {127, 14}, ext(14), "BackSpace");
   add("Space", {32, 57}, {32, 57}, {32, 57}, {32, 57});
   // The cursor block: Shift gives the plain code.
   struct Nav {
     std::string_view name;
     uint8_t plain, ctrl, alt;
+    std::string_view aliases = {};
   };
-  constexpr Nav kNav[] = {{"Up", scan::kUp, 141, 152},     {"Down", scan::kDown, 145, 160},
-                          {"Left", scan::kLeft, 115, 155}, {"Right", scan::kRight, 116, 157},
-                          {"Home", scan::kHome, 119, 151}, {"End", scan::kEnd, 117, 159},
-                          {"PgUp", scan::kPgUp, 132, 153}, {"PgDn", scan::kPgDn, 118, 161},
-                          {"Ins", scan::kIns, 146, 162},   {"Del", scan::kDel, 147, 163}};
-  for (const Nav& k : kNav) add(k.name, ext(k.plain), ext(k.plain), ext(k.ctrl), ext(k.alt));
+  constexpr Nav kNav[] = {{"Up", scan::kUp, 141, 152},
+                          {"Down", scan::kDown, 145, 160},
+                          {"Left", scan::kLeft, 115, 155},
+                          {"Right", scan::kRight, 116, 157},
+                          {"Home", scan::kHome, 119, 151},
+                          {"End", scan::kEnd, 117, 159},
+                          {"PgUp", scan::kPgUp, 132, 153, "PageUp Prior"},
+                          {"PgDn", scan::kPgDn, 118, 161, "PageDown Next"},
+                          {"Ins", scan::kIns, 146, 162, "Insert"},
+                          {"Del", scan::kDel, 147, 163, "Delete"}};
+  for (const Nav& k : kNav)
+    add(k.name, ext(k.plain), ext(k.plain), ext(k.ctrl), ext(k.alt), k.aliases);
   constexpr std::string_view kFNames[] = {"F1", "F2", "F3", "F4",  "F5",  "F6",
                                           "F7", "F8", "F9", "F10", "F11", "F12"};
   for (uint8_t i = 0; i < 10; ++i)
@@ -128,7 +137,7 @@ constexpr PcKey pc_key(Key k, Mod m = Mod::None) {
   return kKeyTable[size_t(k)].forms[int(m)];
 }
 
-// A key of the table by its name; false for none.
+// A key of the table by its name or one of its aliases; false for none.
 bool key_by_name(std::string_view name, Key& k);
 
 // A key named the way the headless script names it: a table name with any

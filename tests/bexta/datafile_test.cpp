@@ -358,4 +358,34 @@ TEST_F(DataFileTest, TheWholeProgramAsksBeforeSavingOverAChangedFile) {
   }
 }
 
+TEST_F(DataFileTest, SaveAsksBeforeReplacingAFileThatIsNotADataFile) {
+  const char* const ask_foreign = " File này không phải File dữ liệu. Vẫn cất ? (C/K) "_vn;
+  const std::string mine = "H" + rec("Mine", "", "", "0", b(0) + b(0));
+  add("Mine");
+  struct Case {
+    const char* what;
+    std::string before;  // empty: no such file
+    int key;             // 0: saved without a question
+    bool saves;
+  };
+  for (const Case& c :
+       {Case{"a letter, C", "Dear An", 'C', true}, Case{"a letter, c", "Dear An", 'c', true},
+        Case{"a letter, Enter", "Dear An", 13, true}, Case{"a letter, K", "Dear An", 'K', false},
+        Case{"a letter, k", "Dear An", 'k', false}, Case{"a letter, Esc", "Dear An", 27, false},
+        Case{"an empty file", std::string("\0", 0), 'k', false},
+        Case{"a data file", "H" + kA, 0, true}, Case{"a new name", "", 0, true}}) {
+    const std::string p = path(c.what);
+    std::filesystem::remove(p);
+    if (c.what != std::string("a new name")) write_file(p, c.before);
+    int16_t result = -1;
+    drive({{c.key ? c.key : 'x'}}, [&] { result = GHI(p.c_str()); });
+    EXPECT_EQ(shots.size(), c.key ? 1u : 0u) << c.what;
+    if (c.key) {
+      EXPECT_NE(row(shots[0], 18, 2, 77).find(ask_foreign), std::string::npos) << c.what;
+    }
+    EXPECT_EQ(result, c.saves ? 1 : 0) << c.what;
+    EXPECT_EQ(read_file(p), c.saves ? mine : c.before) << c.what;
+  }
+}
+
 }  // namespace

@@ -1,9 +1,11 @@
 """bexta's export read by parsers that are not its own, and their output
-imported: Python's csv and json modules, and vobject for vCard.
+imported: Python's csv and json modules, vobject for vCard, and icalendar for
+the iCalendar export.
 
 Usage: interchange_check.py BEXTA. Exit 0 when all agree, 1 on a mismatch,
-77 (skipped) when vobject is missing after csv and json agreed."""
+77 (skipped) when vobject or icalendar is missing after the others agreed."""
 import csv
+import datetime
 import io
 import json
 import os
@@ -21,6 +23,7 @@ RECORDS = [
     dict(name=LETTERS[60:], address="", notes="", day=30, month=2, year=2001),
     dict(name="Lan", address="x", notes="", day=255, month=0, year=-32768),
     dict(name="", address="", notes="", day=0, month=0, year=0),
+    dict(name="Bình", address="", notes="sinh ngày nhuận", day=29, month=2, year=0),
 ]
 
 
@@ -114,6 +117,36 @@ def check():
     expect("vobject's cards imported", got,
            [(r["name"], r["address"], (r["notes"] + " line two")[:79]) for r in RECORDS[:3]])
     print("vcard: agrees")
+
+    try:
+        import icalendar
+    except ImportError:
+        print("icalendar is missing: iCalendar not checked")
+        return 77
+    text = bexta("--export=ics", "d.txt")
+    for line in text.split(b"\r\n"):
+        if len(line) > 75:
+            sys.exit(f"iCalendar line longer than 75 octets: {line!r}")
+    cal = icalendar.Calendar.from_ical(text)
+    expect("VERSION", str(cal["VERSION"]), "2.0")
+    events = cal.walk("VEVENT")
+    dated = [r for r in RECORDS if r["month"] in range(1, 13) and r["day"] >= 1 and
+             (r["year"] > 0 or (r["month"], r["day"]) == (2, 29)) and
+             (r["day"], r["month"]) != (30, 2)]
+    expect("events", len(events), len(dated))
+    for ev, r in zip(events, dated):
+        expect("SUMMARY", str(ev["SUMMARY"]), r["name"])
+        start = datetime.date(r["year"] or 2000, r["month"], r["day"])
+        expect("DTSTART", ev.decoded("DTSTART"), start)
+        expect("DTEND", ev.decoded("DTEND"), start + datetime.timedelta(days=1))
+        expect("RRULE FREQ", ev["RRULE"]["FREQ"], ["YEARLY"])
+        description = "\n".join(t for t in (r["address"], r["notes"]) if t)
+        expect("DESCRIPTION", str(ev.get("DESCRIPTION", "")), description)
+    uids = [str(ev["UID"]) for ev in events]
+    expect("UIDs one each", len(set(uids)), len(uids))
+    again = icalendar.Calendar.from_ical(bexta("--export=ics", "d.txt"))
+    expect("UIDs of a second export", [str(ev["UID"]) for ev in again.walk("VEVENT")], uids)
+    print("ics: agrees")
     return 0
 
 

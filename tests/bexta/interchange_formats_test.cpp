@@ -74,12 +74,22 @@ class ReadTest : public ::testing::TestWithParam<ReadCase> {
 TEST(CsvWrite, QuotesOnlyWhatNeedsItAndWritesTheDateAsStored) {
   const Entries es = {{"Nguyễn Văn An", "Số 1, phố Huế", "nói \"chào\"", 17, 5, 1990},
                       {"", "", "", 255, 0, -32768},
-                      {"a\r\nb", "x", "", 10, 10, 32767}};
+                      {"a\r\nb", "x", "", 10, 10, 32767},
+                      {"a\rb", "\r", "\n"}};
   EXPECT_EQ(write_csv(es),
             "name,address,notes,day,month,year\r\n"
             "Nguyễn Văn An,\"Số 1, phố Huế\",\"nói \"\"chào\"\"\",17,5,1990\r\n"
             ",,,255,0,-32768\r\n"
-            "\"a\r\nb\",x,,10,10,32767\r\n");
+            "\"a\r\nb\",x,,10,10,32767\r\n"
+            "\"a\rb\",\"\r\",\"\n\",0,0,0\r\n");
+  EXPECT_EQ(read_csv(write_csv(es)), es);
+}
+
+TEST(CsvRead, ALineEndingInACommaReadsNoFurther) {
+  // The text ends at the comma: a view of a longer buffer whose next byte is a quote.
+  const std::string buffer = "name,notes\r\nAn,\"";
+  EXPECT_EQ(read_csv(std::string_view(buffer).substr(0, buffer.size() - 1)),
+            (Entries{{"An", "", ""}}));
 }
 
 READ_CASES(
@@ -115,12 +125,28 @@ READ_CASES(
     ReadCase{"dates that cannot be read",
              "name,day,month,year,x\r\nA,32x,1,1\r\nB,256,1,1\r\nC,1,1,40000\r\nD,1.5,,\r\n",
              {bad("A"), bad("B"), bad("C"), bad("D")}},
+    ReadCase{
+        "birthdays in the Vietnamese order, and Outlook's none",
+        "name,birthday\r\nA,17/5/1990\r\nB,07/05/1990\r\nC,7.5.1990\r\nD,0/0/00\r\n",
+        {{"A", "", "", 17, 5, 1990}, {"B", "", "", 7, 5, 1990}, {"C", "", "", 7, 5, 1990}, {"D"}}},
     ReadCase{"birthdays that cannot be read",
-             "name,birthday\r\nA,2001-02-29\r\nB,17/05/1990\r\nC,--1332\r\n",
-             {bad("A"), bad("B"), bad("C")}},
+             "name,birthday\r\nA,2001-02-29\r\nB,5/17/1990\r\nC,--1332\r\nD,17/5/90\r\n"
+             "E,17/5.1990\r\n",
+             {bad("A"), bad("B"), bad("C"), bad("D"), bad("E")}},
+    ReadCase{"name parts family name first, address parts joined",
+             "First Name,Middle Name,Last Name,Home Street,Home City,Home Country/Region\r\n"
+             "An,Văn,Nguyễn,1 Lê Lợi,Huế,Việt Nam\r\nBình,,Trần,,,\r\n,,Lê,,Huế,\r\n",
+             {{"Nguyễn Văn An", "1 Lê Lợi, Huế, Việt Nam"}, {"Trần Bình"}, {"Lê", "Huế"}}},
+    ReadCase{"the whole name before its parts; given and family names",
+             "Given Name,Family Name,Name\r\nAn,Nguyễn,\r\nAn,Nguyễn,An Nguyễn\r\n",
+             {{"Nguyễn An"}, {"An Nguyễn"}}},
+    ReadCase{"birth day, month and year as stored, a comma ending each line",
+             "First Name,Last Name,Birth Year,Birth Month,Birth Day,Notes,\r\n"
+             "An,Nguyễn,1990,5,17,x,\r\nBình,Lê,,2,29,,\r\n",
+             {{"Nguyễn An", "", "x", 17, 5, 1990}, {"Lê Bình", "", "", 29, 2, 0}}},
     ReadCase{"header only", "name,address\r\n", {}},
     ReadCase{"empty input", "", {}, "no header row"},
-    ReadCase{"no known column", "First Name,Last Name\r\nAn,Nguyễn\r\n", {}, "the header names no"},
+    ReadCase{"no known column", "Nick,E-mail\r\nAn,a@b\r\n", {}, "the header names no"},
     ReadCase{
         "a quoted field that does not end", "name\r\nAn\r\n\"Bình\r\n", {}, "line 3: a quoted"},
     ReadCase{"text after a closing quote", "name,notes\r\n\"An\"x,y\r\n", {}, "line 2: text after"},
@@ -192,6 +218,16 @@ TEST(VcardWrite, LongLinesFoldBefore75OctetsBetweenCharacters) {
   }
   EXPECT_NE(unfolded.find("\nNOTE:" + notes + "\n"), std::string::npos) << card;
   EXPECT_EQ(read_vcard(card), (Entries{{"A", "", notes}}));
+}
+
+TEST(VcardWrite, FoldingEndsOnBytesThatStartNoCharacter) {
+  const std::string card = write_vcard({{std::string(160, '\x80')}});
+  size_t at = 0, octets = 0;
+  for (size_t end; (end = card.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    EXPECT_LE(end - at, 75u);
+    octets += std::count(card.begin() + long(at), card.begin() + long(end), '\x80');
+  }
+  EXPECT_EQ(octets, 2u * 160) << "FN and N hold them all";
 }
 
 READ_CASES(
@@ -284,48 +320,76 @@ READ_CASES(JsonRead, Format::json,
 // ---------------------------------------------------------------------------
 // Dates, fields and formats
 
-TEST(Dates, IsoDatesAsAddressBooksWriteThem) {
+TEST(Dates, DatesAsAddressBooksWriteThem) {
   struct Case {
     const char* text;
     int day, month, year;  // day 0: not read
+    bool iso;              // read_iso_date reads it too
   };
-  for (const Case& c :
-       {Case{"1990-05-17", 17, 5, 1990}, Case{"19900517", 17, 5, 1990}, Case{"--0517", 17, 5, 0},
-        Case{"--05-17", 17, 5, 0}, Case{" 2000-02-29T23:10:00Z ", 29, 2, 2000},
-        Case{"--0229", 29, 2, 0}, Case{"1900-02-29", 0, 0, 0}, Case{"2001-04-31", 0, 0, 0},
-        Case{"0000-01-01", 0, 0, 0}, Case{"1990-5-17", 0, 0, 0}, Case{"199005170", 0, 0, 0},
-        Case{"1990", 0, 0, 0}, Case{"--0001", 0, 0, 0}, Case{"-1990517", 0, 0, 0},
-        Case{"", 0, 0, 0}}) {
+  for (const Case& c : {Case{"1990-05-17", 17, 5, 1990, true},
+                        Case{"19900517", 17, 5, 1990, true},
+                        Case{"--0517", 17, 5, 0, true},
+                        Case{"--05-17", 17, 5, 0, true},
+                        Case{" 2000-02-29T23:10:00Z ", 29, 2, 2000, true},
+                        Case{"--0229", 29, 2, 0, true},
+                        Case{"17/5/1990", 17, 5, 1990, false},
+                        Case{" 07/05/1990 ", 7, 5, 1990, false},
+                        Case{"7.5.1990", 7, 5, 1990, false},
+                        Case{"29/2/2000", 29, 2, 2000, false},
+                        Case{"1900-02-29", 0, 0, 0, true},
+                        Case{"2001-04-31", 0, 0, 0, true},
+                        Case{"0000-01-01", 0, 0, 0, true},
+                        Case{"1990-5-17", 0, 0, 0, true},
+                        Case{"199005170", 0, 0, 0, true},
+                        Case{"1990", 0, 0, 0, true},
+                        Case{"--0001", 0, 0, 0, true},
+                        Case{"-1990517", 0, 0, 0, true},
+                        Case{"", 0, 0, 0, true},
+                        Case{"29/2/1900", 0, 0, 0, true},
+                        Case{"5/17/1990", 0, 0, 0, true},
+                        Case{"17/5/90", 0, 0, 0, true},
+                        Case{"17/5.1990", 0, 0, 0, true},
+                        Case{"017/5/1990", 0, 0, 0, true},
+                        Case{"1/1/-990", 0, 0, 0, true}}) {
     Entry e;
-    EXPECT_EQ(read_iso_date(c.text, e), c.day != 0) << c.text;
+    EXPECT_EQ(read_date(c.text, e), c.day != 0) << c.text;
     EXPECT_EQ(e, (Entry{"", "", "", uint8_t(c.day), uint8_t(c.month), int16_t(c.year)})) << c.text;
+    Entry iso;
+    EXPECT_EQ(read_iso_date(c.text, iso), c.day != 0 && c.iso) << c.text;
   }
+  Entry none{"", "", "", 1, 2, 3};
+  EXPECT_TRUE(read_date("0/0/00", none)) << "Outlook's empty birthday";
+  EXPECT_EQ(none, Entry{});
 }
 
 TEST(Fields, ConvertedToTcvn3CountedAndCut) {
   struct Case {
     const char* what;
     std::string utf8, tcvn;
-    int32_t replaced, cut;
+    int32_t replaced, lowered, cut;
   };
   const std::string a79(79, 'a');
   std::string u80;
   for (int i = 0; i < 80; ++i) u80 += "ự";
   for (const Case& c : {
-           Case{"composed", "Nguyễn Đăng", "Nguyễn Đăng"_vn, 0, 0},
-           Case{"decomposed into NFC", "Nguye\xCC\x82\xCC\x83n", "Nguyễn"_vn, 0, 0},
-           Case{"toned capitals to small letters", "ẤN Độ", "ấN Độ"_vn, 0, 0},
-           Case{"no TCVN3 form", "a€✓b", "a??b", 2, 0},
-           Case{"line breaks and tabs as spaces", "a\r\nb\nc\rd\te", "a b c d e", 0, 0},
-           Case{"other controls replaced", std::string("a\0b\x1b\x7f", 5), "a?b??", 3, 0},
-           Case{"invalid UTF-8 replaced", "a\xC3(", "a?(", 1, 0},
-           Case{"79 characters kept whole", a79, a79, 0, 0},
-           Case{"cut at 79 characters", a79 + "ễ€", a79, 1, 1},
-           Case{"cut counted in characters, not octets", u80, std::string(79, char(0xF9)), 0, 1},
+           Case{"composed", "Nguyễn Đăng", "Nguyễn Đăng"_vn, 0, 0, 0},
+           Case{"decomposed into NFC", "Nguye\xCC\x82\xCC\x83n", "Nguyễn"_vn, 0, 0, 0},
+           Case{"toned capitals to small letters", "ĐOÀN VĂN HẬU", "ĐOàN VĂN HậU"_vn, 0, 2, 0},
+           Case{"no TCVN3 form", "a€✓b", "a??b", 2, 0, 0},
+           Case{"glyphs bexta draws back to their bytes", "Ç☺⌂É│\u00A0", "\x80\x01\x7F\x90\xB3\xFF",
+                0, 0, 0},
+           Case{"a glyph of two bytes to the first", "◄", "\x11", 0, 0, 0},
+           Case{"line breaks and tabs as spaces", "a\r\nb\nc\rd\te", "a b c d e", 0, 0, 0},
+           Case{"other controls replaced", std::string("a\0b\x1b\x7f", 5), "a?b??", 3, 0, 0},
+           Case{"invalid UTF-8 replaced", "a\xC3(", "a?(", 1, 0, 0},
+           Case{"79 characters kept whole", a79, a79, 0, 0, 0},
+           Case{"cut at 79 characters", a79 + "ễ€", a79, 1, 0, 1},
+           Case{"cut counted in characters, not octets", u80, std::string(79, char(0xF9)), 0, 0, 1},
        }) {
     Counts counts;
     EXPECT_EQ(field_from_utf8(c.utf8, counts), c.tcvn) << c.what;
     EXPECT_EQ(counts.replaced, c.replaced) << c.what;
+    EXPECT_EQ(counts.lowered, c.lowered) << c.what;
     EXPECT_EQ(counts.cut, c.cut) << c.what;
   }
 }
@@ -344,6 +408,89 @@ TEST(Formats, AutoPicksByExtensionThenByContent) {
         Case{"json", "name\r\n", Format::csv}}) {
     EXPECT_EQ(detect(c.name, c.text), c.f) << c.name << " " << c.text;
   }
+}
+
+// ---------------------------------------------------------------------------
+// Calendars
+
+TEST(Upcoming, TheDaysToComeSoonestFirst) {
+  struct Case {
+    const char* what;
+    Day today;
+    int days;
+    Entries entries;
+    std::string lines;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"a week from 27 February of a common year",
+            {27, 2, 2027},
+            7,
+            {{"Sáu", "", "", 6, 3, 2020},
+             {"Hôm nay", "", "", 27, 2, 1990},
+             {"Nhuận", "", "", 29, 2, 2000},
+             {"Mai", "", "", 28, 2, 2026},
+             {"Không năm", "", "", 1, 3, 0},
+             {"Tám ngày", "", "", 7, 3, 1999},
+             {"Qua rồi", "", "", 26, 2, 1990},
+             {"Tương lai", "", "", 2, 3, 2030},
+             {"Không phải ngày", "", "", 30, 2, 2001},
+             {"Không ngày"}},
+            "27/02/2027  today        Hôm nay, 37 years\n"
+            "28/02/2027  tomorrow     Nhuận, 27 years\n"
+            "28/02/2027  tomorrow     Mai, 1 year\n"
+            "01/03/2027  in 2 days    Không năm\n"
+            "02/03/2027  in 3 days    Tương lai\n"
+            "06/03/2027  in 7 days    Sáu, 7 years\n"},
+           {"29 February in a leap year, over the end of a year",
+            {28, 12, 2027},
+            70,
+            {{"Nhuận", "", "", 29, 2, 2000}, {"Năm mới", "", "", 1, 1, 2000}},
+            "01/01/2028  in 4 days    Năm mới, 28 years\n"
+            "29/02/2028  in 63 days   Nhuận, 28 years\n"},
+           {"today alone",
+            {1, 1, 2027},
+            0,
+            {{"A", "", "", 1, 1, 0}, {"B", "", "", 2, 1, 0}},
+            "01/01/2027  today        A\n"},
+           {"nothing to come", {1, 1, 2027}, 7, {{"A", "", "", 9, 1, 0}}, ""},
+       })
+    EXPECT_EQ(upcoming(c.entries, c.today, c.days), c.lines) << c.what;
+}
+
+// The UID lines of an iCalendar text, in order.
+std::vector<std::string> uids(const std::string& ics) {
+  std::vector<std::string> out;
+  for (size_t at = 0; (at = ics.find("\r\nUID:", at)) != std::string::npos; at += 6)
+    out.push_back(ics.substr(at + 6, ics.find("\r\n", at + 6) - at - 6));
+  return out;
+}
+
+TEST(IcsWrite, AYearlyAllDayEventForEachDayOfTheCalendarWithStableUids) {
+  const Entries es = {{"Nguyễn Văn An", "Huế", "bạn, học", 17, 5, 1990},
+                      {"Không ngày"},
+                      {"Nguyễn Văn An", "", "", 29, 2, 0},
+                      {"Sai", "", "", 30, 2, 2001}};
+  const std::string ics = write_ics(es);
+  EXPECT_TRUE(ics.starts_with("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n")) << ics;
+  for (const char* line :
+       {"\r\nDTSTART;VALUE=DATE:19900517\r\nDTEND;VALUE=DATE:19900518\r\nRRULE:FREQ=YEARLY\r\n",
+        "\r\nSUMMARY:Nguyễn Văn An\r\n", "\r\nDESCRIPTION:Huế\\nbạn\\, học\r\n",
+        "\r\nDTSTART;VALUE=DATE:20000229\r\nDTEND;VALUE=DATE:20000301\r\n"
+        "RRULE:FREQ=YEARLY;BYMONTHDAY=-1;BYMONTH=2\r\n",
+        "\r\nTRANSP:TRANSPARENT\r\n"})
+    EXPECT_NE(ics.find(line), std::string::npos) << line << "\n" << ics;
+  EXPECT_EQ(ics.find("Sai"), std::string::npos);
+  EXPECT_EQ(ics.find("Không ngày"), std::string::npos);
+  const std::vector<std::string> first = uids(ics);
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_NE(first[0], first[1]) << "two records of one name";
+  // Other records before them, and an address edited: the same events.
+  Entries moved = es;
+  moved.insert(moved.begin(), {"Trần Bình", "", "", 1, 1, 2001});
+  moved[1].address = "Hà Nội";
+  const std::vector<std::string> again = uids(write_ics(moved));
+  ASSERT_EQ(again.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(again.begin() + 1, again.end()), first);
 }
 
 }  // namespace

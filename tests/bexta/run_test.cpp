@@ -8,6 +8,7 @@
 #include <csignal>
 
 #include "base/tcvn3.h"
+#include "base/tcvn3_text.h"
 #include "fixture.h"
 #include "tests/support/program_run.h"
 
@@ -474,9 +475,123 @@ TEST_F(RunTest, TelexOffStartsWithoutComposition) {
   EXPECT_TRUE(shows("b.txt", "â")) << "Ctrl+Z switches it on";
 
   EXPECT_EQ(run(Script{}, {"--telex=maybe"}), 2);
-  EXPECT_NE(program_.errors().find("--telex takes on or off"), std::string::npos);
+  EXPECT_NE(program_.errors().find("--telex takes classic, modern or off"), std::string::npos);
   EXPECT_EQ(program_.run_command({"--help"}), 0);
   EXPECT_NE(program_.printed().find("Ctrl+Z"), std::string::npos);
+}
+
+// ---- Modern mode ----
+
+// Line y of a text dump.
+std::string line(const std::string& dump, int y) {
+  size_t at = 0;
+  for (int i = 0; i < y && at != std::string::npos; ++i) at = dump.find('\n', at) + 1;
+  return dump.substr(at, dump.find('\n', at) - at);
+}
+
+// A data file of records with a name and an address each.
+std::string book(std::initializer_list<std::pair<const char*, const char*>> records) {
+  std::string f = "H";
+  for (auto [name, address] : records)
+    f += tcvn3::from_utf8(name) + kCRLF + tcvn3::from_utf8(address) + kCRLF + kCRLF + "1" + kCRLF +
+         "\1\1";
+  return f;
+}
+const std::string kBook = book({{"Lê Lợi", "Huế"},
+                                {"Võ Thị Sáu", "Số 1 Hà Nội"},
+                                {"Đặng Văn Lâm", "Đà Nẵng"},
+                                {"Nguyễn Thị Minh Khai", "Sài Gòn"}});
+
+TEST_F(RunTest, ContainsSearchFindsAPartWithoutCaseOrMarks) {
+  struct Case {
+    std::vector<std::string> args;
+    int field;  // 0 name, 1 address
+    const char* typed;
+    const char* found;  // the name the view opens on; null for none
+  };
+  const Case cases[] = {
+      {{"--search=contains"}, 0, "vo", "Võ Thị Sáu"},   // the start
+      {{"--search=contains"}, 0, "thi", "Võ Thị Sáu"},  // the middle, the first of two
+      {{"--search=contains"}, 0, "minh khai", "Nguyễn Thị Minh Khai"},  // the end
+      {{"--search=contains"}, 0, "LE LOI", "Lê Lợi"},
+      {{"--search=contains"}, 0, "lâm", "Đặng Văn Lâm"},  // marks typed count for nothing
+      {{"--search=contains"}, 1, "ha noi", "Võ Thị Sáu"},
+      {{"--search=contains"}, 1, "da nang", "Đặng Văn Lâm"},  // đ is d
+      {{"--search=contains"}, 0, "von", nullptr},
+      {{"--modern"}, 0, "vo", "Võ Thị Sáu"},
+      {{}, 0, "vo", nullptr},  // by default the whole field
+      {{"--search=whole"}, 0, "le loi", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    write_file(path("d.txt"), kBook);
+    Script s;
+    s.command(0, 2, c.field).type(c.typed).key("Enter").dump("a.txt").key("Esc");
+    s.command(1, 3).key("k");
+    std::vector<std::string> args = c.args;
+    args.push_back("d.txt");
+    EXPECT_EQ(run(s, args), 0) << program_.errors();
+    if (c.found) {
+      EXPECT_NE(line(program_.read("a.txt"), 8).find(c.found), std::string::npos);
+    } else {
+      EXPECT_TRUE(shows("a.txt", "* Không tồn tại ! *"));
+    }
+  }
+}
+
+TEST_F(RunTest, ModernModeAsksBeforeDeleteAndSaysItSaved) {
+  for (bool modern : {true, false}) {
+    SCOPED_TRACE(modern);
+    write_file(path("d.txt"), kBook);
+    Script s;
+    s.command(0, 1, 0).key("Del").dump("a.txt");
+    if (modern) s.key("k").key("Del").key("c");
+    s.dump("b.txt").key("Esc").command(1, 2).key("Enter").dump("c.txt");
+    if (modern) s.key("Esc");
+    s.command(1, 3);
+    std::vector<std::string> args = {"d.txt"};
+    if (modern) args.insert(args.begin(), "--modern");
+    EXPECT_EQ(run(s, args), 0) << program_.errors();
+    EXPECT_EQ(shows("a.txt", " Xoá bản ghi này ? (C/K) "), modern);
+    EXPECT_NE(line(program_.read("b.txt"), 8).find("Đặng Văn Lâm"), std::string::npos)
+        << "the record after the deleted one";
+    EXPECT_EQ(shows("c.txt", " Đã cất File ! "), modern);
+    EXPECT_EQ(
+        read_file(path("d.txt")),
+        book({{"Lê Lợi", "Huế"}, {"Đặng Văn Lâm", "Đà Nẵng"}, {"Nguyễn Thị Minh Khai", "Sài Gòn"}}))
+        << "K keeps the record, C deletes it";
+  }
+}
+
+TEST_F(RunTest, ModernTelexPlacesTheTone) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string keys;
+    const char* saved;
+  };
+  const Case cases[] = {
+      {{}, "Nooij", "Nôị"},
+      {{"--telex=classic"}, "Nooij", "Nôị"},
+      {{"--telex=modern"}, "Nooij", "Nội"},
+      {{"--modern"}, "Dduwowngf", "Đường"},
+      {{"--modern", "--telex=classic"}, "DDiaj", "Điạ"},
+      {{"--modern", "--telex=off"}, "Nooij", "Nooij"},
+      {{"--modern", "--telex=off"}, "\x1aNooij", "Nội"},  // Ctrl+Z: the modern rules
+      {{"--telex=off"}, "\x1aNooij", "Nôị"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Script s;
+    s.command(0, 0).key("Enter");
+    for (char k : c.keys) k == 26 ? s.byte(26) : s.type(std::string(1, k));
+    s.key("Enter").key("Esc").key("k").command(1, 2).key("Enter");
+    if (c.args.size() && c.args[0] == "--modern") s.key("Esc");  // after " Đã cất File ! "
+    s.command(1, 3);
+    std::vector<std::string> args = c.args;
+    args.push_back("d.txt");
+    EXPECT_EQ(run(s, args), 0) << program_.errors();
+    EXPECT_NE(read_file(path("d.txt")).find(tcvn3::from_utf8(c.saved) + kCRLF), std::string::npos);
+  }
 }
 
 TEST_F(RunTest, LongFileNameIsRefusedAtStart) {

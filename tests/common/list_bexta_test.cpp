@@ -113,7 +113,8 @@ TEST_F(BextaList, QueueOrdersByType) {
   const Case cases[] = {
       {1, "Apple apple fig pear Zoo Ăn"_vn}, {-1, "Ăn Zoo pear fig apple Apple"_vn},
       {2, "fig Apple Ăn pear Zoo apple"_vn}, {-2, "apple Zoo pear Ăn Apple fig"_vn},
-      {0, "pear Apple apple Ăn fig Zoo"_vn}, {3, "pear Apple apple Ăn fig Zoo"_vn},
+      {3, "apple Apple Ăn fig pear Zoo"_vn}, {-3, "Zoo pear fig Ăn Apple apple"_vn},
+      {0, "pear Apple apple Ăn fig Zoo"_vn}, {4, "pear Apple apple Ăn fig Zoo"_vn},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);

@@ -1,7 +1,8 @@
 #!/bin/sh
-# `cmake --install --strip` into a DESTDIR puts every file in place, strips the programs but
-# not veko's splash picture, and the picture outlives a strip of the installed veko the way
-# a package build strips it: the stripped copy plays the same splash.
+# `cmake --install --strip` into a DESTDIR puts every file in place, the README's pictures
+# too, strips the programs but not veko's splash picture, which veko holds once, and the
+# picture outlives a strip of the installed veko the way a package build strips it: the
+# stripped copy plays the same splash.
 #   install_test.sh BUILD_DIR CMAKE STRIP PICTURE
 set -eu
 build=$1 cmake=$2 strip=$3 picture=$4
@@ -22,11 +23,22 @@ for f in bin/veko bin/bexta bin/pixen \
   [ -s "$root/$f" ] || fail "not installed: $f"
 done
 grep -q 'Terminal=true' "$root/share/applications/bexta.desktop" || fail "bexta.desktop: no Terminal=true"
+doc=$root/share/doc/kelpc
+pictures=$(grep -o '](docs/[^)]*)' "$doc/README.md" | sed 's/^](//; s/)$//')
+[ -n "$pictures" ] || fail "the README shows no picture"
+for f in $pictures; do
+  [ -s "$doc/$f" ] || fail "not installed: the README's $f"
+done
 
 # The install strips what it installs, but not veko.
 size=$(wc -c < "$picture")
-readelf -S "$root/bin/bexta" | grep -q '\.symtab' && fail "bexta was installed with its symbols"
+for exe in bexta pixen veko; do
+  readelf -S "$root/bin/$exe" | grep -q '\.symtab\|\.debug' && fail "$exe was installed with its symbols"
+done
 tail -c "$size" "$root/bin/veko" | cmp -s - "$picture" || fail "veko was installed without its picture"
+at=$(readelf -S -W "$root/bin/veko" | sed -n 's/^ *\[ *[0-9]*\] \.splash  *[A-Z]*  *[0-9a-f]*  *\([0-9a-f]*\) .*/\1/p')
+[ -n "$at" ] && [ $((0x$at + size)) = "$(wc -c < "$root/bin/veko")" ] ||
+  fail "veko's section .splash is not its tail: the picture is held twice"
 
 # The first screen of the splash, below the mouse pointer, from each copy of veko.
 printf 'wait 30\ndump %s\nquit\n' "$tmp/screen" > "$tmp/script"

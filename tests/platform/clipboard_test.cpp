@@ -64,7 +64,7 @@ TEST_F(MachineTest, APasteGoesAKeyAServicePointIntoTheRecording) {
   std::string error;
   {
     Recorder rec;
-    ASSERT_TRUE(rec.open(path, "sdl", error)) << error;
+    ASSERT_TRUE(rec.open(path, "sdl", {}, error)) << error;
     Inbox in;
     PasteQueue q;
     q.add(paste_keys("Vă\n").keys);

@@ -398,6 +398,22 @@ TEST_F(MachineMouse, AReleaseThatWaitsHoldsBackWhatCameAfterIt) {
   EXPECT_EQ(pc::getch(), 'a');
 }
 
+// A press that went in late: on a host's own clock the release waits as
+// long as the button was held; on a script's, whose clock is machine time,
+// it goes at its own time.
+TEST_F(MachineMouse, ALatePressHoldsTheReleaseOnlyOnAHostsOwnClock) {
+  for (const bool machine_clock : {false, true}) {
+    SCOPED_TRACE(machine_clock ? "script" : "host");
+    pc::Inbox inbox(machine_clock);
+    pc::Recorder no_recording;
+    inbox.button(0, true, 0);
+    inbox.button(0, false, 25'000'000);
+    ++m().services;
+    inbox.deliver(m(), 20'000'000, no_recording);
+    EXPECT_EQ(inbox.due_ns(), machine_clock ? 25'000'000u : 45'000'000u);
+  }
+}
+
 // The headless host keeps the same rules: a script's press and release on
 // one line's time reach a polling program at two service points.
 TEST_F(MachineMouse, ScriptedPressAndReleaseAreSeenByAPollingLoop) {

@@ -1,6 +1,9 @@
 // The command line: platform options, the program's own, help and version.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,9 +16,11 @@ namespace {
 
 std::vector<std::string> g_seen;  // what the program's main was given
 bool g_ran = false;
+std::filesystem::path g_cwd;  // where it ran
 
 int body(int argc, char** argv) {
   g_ran = true;
+  g_cwd = std::filesystem::current_path();
   g_seen.assign(argv + 1, argv + argc);
   return 7;
 }
@@ -114,6 +119,7 @@ TEST_F(Options, BadOptionsEndWithStatus2AndAMessage) {
       {{"--hos"}, "prog: option --host needs a value"},
       {{"--telex"}, "prog: option --telex needs a value"},
       {{"--quiet=1"}, "prog: option --quiet takes no value"},
+      {{"--data-home=."}, "prog: option --data-home takes no value"},
       {{"--host"}, "prog: option --host needs a value"},
       {{"--host=floppy"}, "prog: unknown host 'floppy'"},
   };
@@ -140,9 +146,63 @@ TEST_F(Options, HelpListsOneOptionALineWithTheArgumentAndKeys) {
     EXPECT_EQ(options,
               (std::vector<std::string>{"  --host=sdl|ter", "  --scale=N     ", "  --script=FILE ",
                                         "  --state=FILE  ", "  --record=FILE ", "  --capture-scal",
-                                        "  --telex=VALUE ", "  --quiet       ", "  -h, --help    ",
-                                        "  --version     "}));
+                                        "  --data-home   ", "  --telex=VALUE ", "  --quiet       ",
+                                        "  -h, --help    ", "  --version     "}));
   }
+}
+
+// --data-home: the program runs in the data folder, made private where missing; the
+// environment is put back afterwards, and the current directory.
+TEST_F(Options, DataHomeIsTheCurrentDirectoryMadeWhenMissing) {
+  namespace fs = std::filesystem;
+  const fs::path home = dir_.file("home"), xdg = dir_.file("xdg");
+  const std::string file = dir_.file("file");
+  support::write_file(file, "");
+  struct Case {
+    const char* xdg;  // XDG_DATA_HOME, null: unset
+    fs::path folder;  // where the program runs, empty: it does not
+  } cases[] = {
+      {nullptr, home / ".local/share/kel-pc"},
+      {"", home / ".local/share/kel-pc"},
+      {"relative/data", home / ".local/share/kel-pc"},
+      {xdg.c_str(), xdg / "kel-pc"},
+      {file.c_str(), {}},
+  };
+  const fs::path was = fs::current_path();
+  const char* home_was = std::getenv("HOME");
+  const std::string saved_home = home_was ? home_was : "";
+  const char* xdg_was = std::getenv("XDG_DATA_HOME");
+  const std::string saved_xdg = xdg_was ? xdg_was : "";
+  setenv("HOME", home.c_str(), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xdg ? c.xdg : "unset");
+    fs::remove_all(home);
+    g_ran = false;
+    if (c.xdg)
+      setenv("XDG_DATA_HOME", c.xdg, 1);
+    else
+      unsetenv("XDG_DATA_HOME");
+    const Outcome o = run({"--data-home", "--host=headless", "--script=" + script_});
+    fs::current_path(was);
+    if (c.folder.empty()) {
+      EXPECT_EQ(o.status, 2);
+      EXPECT_EQ(o.err.rfind(
+                    "prog: cannot work in the data folder " + file + "/kel-pc: Not a directory", 0),
+                0u)
+          << o.err;
+      EXPECT_FALSE(g_ran);
+      continue;
+    }
+    EXPECT_EQ(o.status, 7) << o.err;
+    EXPECT_EQ(g_cwd, c.folder);
+    struct stat st {};
+    ASSERT_EQ(stat(c.folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+  }
+  home_was ? setenv("HOME", saved_home.c_str(), 1) : unsetenv("HOME");
+  xdg_was ? setenv("XDG_DATA_HOME", saved_xdg.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+  run({"--host=headless", "--script=" + script_});
+  EXPECT_EQ(g_cwd, was);  // without the option, where it was started
 }
 
 TEST_F(Options, VersionNamesTheProgram) {

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "fixture.h"
+#include "platform/hosts/recorder.h"
 #include "platform/pc.h"
 #include "tests/support/case_name.h"
 
@@ -34,7 +40,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"wait 18446744073710\n", "line 1: wait goes past"},
                       BadLine{"wait 99999999999999999999\n", "line 1:"},
                       BadLine{"wait 18446744073709\nwait 1\n", "line 2: wait goes past"},
-                      BadLine{"wait 18446744073709\nclick 1 2\n", "line 2: click goes past"}),
+                      BadLine{"wait 18446744073709\nclick 1 2\n", "line 2: click goes past"},
+                      BadLine{"at 18446744073710\n", "line 1: at goes past"},
+                      BadLine{"at 99999999999999999999.5\n", "line 1: at goes past"},
+                      BadLine{"at 18446744073709\ncatchup 1000\n", "line 2: catchup goes past"},
+                      BadLine{"catchup 18446744073710\n", "line 1: catchup goes past"}),
     [](const auto& info) { return case_name(info.param.script); });
 
 TEST(Script, TheLongestWaitReachesTheEndOfTheClock) {
@@ -90,33 +100,67 @@ TEST_F(ScriptInput, SpeakerLogKeepsTheLatestChanges) {
   EXPECT_EQ(log[log.size() - 2].second, unsigned(100 + max % 2));
 }
 
-// What a recording writes for a key reads back as the same key.
-TEST(ScriptKeys, EveryKeyReadsBackAsWritten) {
-  std::string script;
-  std::vector<std::pair<int, int>> keys;  // ascii, scan; ascii 0 for extended
-  for (int a = 1; a < 256; ++a)
-    for (const int scan : {int(pc::scan_code_of(uint8_t(a))), 0, 44}) keys.push_back({a, scan});
-  for (int scan = 0; scan < 256; ++scan) keys.push_back({0, scan});
-  for (const auto& [a, scan] : keys) script += pc::script_key(uint8_t(a), uint8_t(scan)) + "\n";
-  const support::ScopedMachine machine(script + "wait 1\n");
+// What a recording writes for every key the machine can receive, each of
+// the 65,536 bytes with a scan code and each extended key, reads back as
+// the same key.
+TEST(ScriptKeys, EveryKeyReadsBackAsRecorded) {
+  const std::string path = ::testing::TempDir() + "keys_" + std::to_string(getpid()) + ".txt";
+  std::vector<std::pair<int, int>> keys;  // ascii, scan; -1 for an extended key
+  {
+    pc::Recorder rec;
+    std::string error;
+    ASSERT_TRUE(rec.open(path, "headless", {}, error)) << error;
+    for (int a = 0; a < 256; ++a)
+      for (int scan = 0; scan < 256; ++scan) {
+        rec.key(uint8_t(a), uint8_t(scan));
+        keys.push_back({a, scan});
+      }
+    for (int scan = 0; scan < 256; ++scan) {
+      rec.extended(uint8_t(scan));
+      keys.push_back({-1, scan});
+    }
+    rec.end(2, 1, 0);
+  }
+  std::ifstream in(path);
+  const std::string script{std::istreambuf_iterator<char>(in), {}};
+  std::remove(path.c_str());
+  const support::ScopedMachine machine(script);
   ASSERT_TRUE(machine);
   pc::machine().service();
   const auto& bytes = pc::machine().keyboard.bytes;
-  size_t i = 0;
+  size_t i = 0, wrong = 0;
   for (const auto& [a, scan] : keys) {
-    SCOPED_TRACE(pc::script_key(uint8_t(a), uint8_t(scan)));
-    ASSERT_LT(i, bytes.size());
-    if (a == 0) {
-      EXPECT_EQ(bytes[i].value, 0);
-      EXPECT_EQ(bytes[i + 1].value, scan);
+    ASSERT_LT(i + (a < 0), bytes.size());
+    if (a < 0) {
+      wrong += bytes[i].value != 0 || bytes[i + 1].value != scan;
       i += 2;
     } else {
-      EXPECT_EQ(bytes[i].value, a);
-      EXPECT_EQ(bytes[i].scan, scan);
+      wrong += bytes[i].value != a || bytes[i].scan != scan;
       ++i;
     }
   }
+  EXPECT_EQ(wrong, 0u);
   EXPECT_EQ(i, bytes.size());
+}
+
+// A key reads back as written under any of its names.
+TEST(ScriptKeys, UsualNamesOfKeys) {
+  const std::pair<const char*, const char*> same[] = {
+      {"Escape", "Esc"},           {"Return", "Enter"},      {"Delete", "Del"},
+      {"Insert", "Ins"},           {"PageUp", "PgUp"},       {"Prior", "PgUp"},
+      {"PageDown", "PgDn"},        {"Next", "PgDn"},         {"BackSpace", "Backspace"},
+      {"Ctrl+Escape", "Ctrl+Esc"}, {"Alt+Delete", "Alt+Del"}};
+  for (const auto& [alias, name] : same) {
+    SCOPED_TRACE(alias);
+    pc::PcKey a, b;
+    ASSERT_TRUE(pc::parse_key(alias, a));
+    ASSERT_TRUE(pc::parse_key(name, b));
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(pc::script_key(a.ascii, a.scan), pc::script_key(b.ascii, b.scan));
+  }
+  pc::PcKey k;
+  EXPECT_FALSE(pc::parse_key("Escap", k));
+  EXPECT_FALSE(pc::parse_key("Prior Next", k));
 }
 
 // Stamps place input at a machine time and service point; a catch-up moves

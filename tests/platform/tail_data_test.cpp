@@ -14,8 +14,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An ELF64 file: a section `name` holding `section`, then `tail` after the section headers.
-std::string elf_file(const char* name, const std::string& section, const std::string& tail) {
+// An ELF64 file: a section `name` holding `section`, then `tail` after the section headers;
+// or, `last`, the section after the headers, as the file's tail.
+std::string elf_file(const char* name, const std::string& section, const std::string& tail,
+                     bool last = false) {
   const std::string names = std::string("\0.shstrtab\0", 11) + name + '\0';
   Elf64_Ehdr eh{};
   std::memcpy(eh.e_ident, ELFMAG, SELFMAG);
@@ -23,16 +25,17 @@ std::string elf_file(const char* name, const std::string& section, const std::st
   eh.e_shentsize = sizeof(Elf64_Shdr);
   eh.e_shnum = 3;
   eh.e_shstrndx = 1;
-  eh.e_shoff = sizeof eh + names.size() + section.size();
+  eh.e_shoff = sizeof eh + names.size() + (last ? 0 : section.size());
   Elf64_Shdr sh[3]{};
   sh[1].sh_name = 1;
   sh[1].sh_offset = sizeof eh;
   sh[1].sh_size = names.size();
   sh[2].sh_name = 11;
-  sh[2].sh_offset = sizeof eh + names.size();
+  sh[2].sh_offset = sizeof eh + names.size() + (last ? sizeof sh : 0);
   sh[2].sh_size = section.size();
-  return std::string(reinterpret_cast<const char*>(&eh), sizeof eh) + names + section +
-         std::string(reinterpret_cast<const char*>(sh), sizeof sh) + tail;
+  const std::string head = std::string(reinterpret_cast<const char*>(&eh), sizeof eh) + names;
+  const std::string headers(reinterpret_cast<const char*>(sh), sizeof sh);
+  return last ? head + headers + section : head + section + headers + tail;
 }
 
 TEST(TailData, TheFileItselfUnlessItsTailWasCutOffAndTheSectionKeepsIt) {
@@ -43,6 +46,7 @@ TEST(TailData, TheFileItselfUnlessItsTailWasCutOffAndTheSectionKeepsIt) {
     bool copied;  // the section's copy is used
   } cases[] = {
       {"tail in place", elf_file(".splash", data, data), false},
+      {"the section is the tail", elf_file(".splash", data, "", true), false},
       {"tail cut off", elf_file(".splash", data, ""), true},
       {"other bytes at the end", elf_file(".splash", data, "PICTURE!"), true},
       {"section of another size", elf_file(".splash", data + "?", ""), false},

@@ -95,8 +95,8 @@ class Capture : public ::testing::TestWithParam<Case> {};
 
 // A program that changes the screen at 95, 245 and 395 ms of a capture that
 // stops at 1000 ms, looking at it every millisecond; the second change is
-// only to the palette (graphics) or the colours (text). The frames are the
-// screen at 0, 100, 250 and 400 ms.
+// only to the palette (graphics) or the colours (text). The capture looks
+// every 20 ms: the frames are the screen at 0, 100, 260 and 400 ms.
 TEST_P(Capture, FramesDelaysAndPixelsAreThoseOnTheScreen) {
   const Case c = GetParam();
   const fs::path file =
@@ -118,7 +118,7 @@ TEST_P(Capture, FramesDelaysAndPixelsAreThoseOnTheScreen) {
   std::vector<pc::Frame> shown;
   for (int ms = 0, step = 0; ms < 1050; ++ms) {
     if (ms == 95 || ms == 245 || ms == 395) steps[size_t(step++)]();
-    if (ms == 0 || ms == 100 || ms == 250 || ms == 400) {
+    if (ms == 0 || ms == 100 || ms == 260 || ms == 400) {
       shown.emplace_back();
       pc::render_frame(pc::machine(), shown.back());
     }
@@ -130,7 +130,7 @@ TEST_P(Capture, FramesDelaysAndPixelsAreThoseOnTheScreen) {
   const Decoded d = decode(file.string());
   fs::remove(file);
   ASSERT_EQ(d.frames.size(), shown.size());
-  EXPECT_EQ(d.delays, (std::vector<int>{10, 15, 15, 60}));
+  EXPECT_EQ(d.delays, (std::vector<int>{10, 16, 14, 60}));
   EXPECT_EQ(d.local_tables, c.graphics ? 2 : 0);  // the frames after the palette change
   for (size_t i = 0; i < shown.size(); ++i) {
     SCOPED_TRACE("frame " + std::to_string(i));
@@ -150,5 +150,58 @@ INSTANTIATE_TEST_SUITE_P(Screens, Capture,
                          ::testing::Values(Case{"Graphics", true, 1}, Case{"Doubled", true, 2},
                                            Case{"Text", false, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A screen that changes every `every_ms`, captured for `stop_ms`: no delay
+// is under two hundredths, at most 50 frames a second, and the delays add up
+// to the time captured. The last frame is the screen at the last look, the
+// last 20 ms step before the end.
+struct Pace {
+  int every_ms, stop_ms;
+};
+
+class CapturePace : public ::testing::TestWithParam<Pace> {};
+
+TEST_P(CapturePace, DelaysAreAtLeastTwoHundredthsAndAddUp) {
+  const Pace p = GetParam();
+  const fs::path file = fs::temp_directory_path() /
+                        ("pace_" + std::to_string(getpid()) + "_" + std::to_string(p.every_ms) +
+                         "_" + std::to_string(p.stop_ms) + ".gif");
+  std::string error;
+  auto host =
+      pc::HeadlessHost::from_script("capture " + file.string() + "\nwait " +
+                                        std::to_string(p.stop_ms) + "\ncapture stop\nwait 100\n",
+                                    error);
+  ASSERT_TRUE(host) << error;
+  pc::reset_machine(host.get());
+  set_mode(0x101);
+  pc::Frame last;
+  const int last_look = (p.stop_ms - 1) / 20 * 20;
+  for (int ms = 0; ms < p.stop_ms + 50; ++ms) {
+    if (ms == last_look) pc::render_frame(pc::machine(), last);
+    if (ms % p.every_ms == 0) fill((ms / p.every_ms) % 600, 100, 4, 4, uint8_t(1 + ms % 200));
+    // The palette leaves the first frame's and comes back: frames with a
+    // colour table of their own and without, in turn.
+    if (ms % 100 == 0) set_dac(1, uint8_t(ms % 200 ? 63 : 0), 0, 0);
+    pc::delay(1);
+  }
+  pc::machine().host = nullptr;
+  host.reset();
+
+  const Decoded d = decode(file.string());
+  fs::remove(file);
+  ASSERT_FALSE(d.delays.empty());
+  int total = 0;
+  for (const int delay : d.delays) {
+    EXPECT_GE(delay, 2);
+    total += delay;
+  }
+  EXPECT_EQ(total, (p.stop_ms + 5) / 10);
+  EXPECT_LE(d.frames.size(), size_t(p.stop_ms / 20 + 1));
+  EXPECT_TRUE(d.frames.back() == last.pixels) << "the last frame is the last look";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paces, CapturePace,
+                         ::testing::Values(Pace{1, 1000}, Pace{10, 1000}, Pace{7, 1013},
+                                           Pace{20, 1010}, Pace{3, 50}));
 
 }  // namespace

@@ -78,6 +78,88 @@ TEST_F(Replay, RunEndedByASignalReplaysToTheSameEnd) {
   EXPECT_EQ(quit_stamp(read_file(dir_ / "replay" / "again.txt")), live_stamp);
 }
 
+// The heading's command replays the run: the program's own options and
+// its data file, whatever its name, go with it.
+TEST_F(Replay, TheHeadingSaysHowToReplay) {
+  std::ofstream(live("script.txt")) << "wait 1500\nkey Enter\nwait 300\nkey Enter\nwait 300\n"
+                                       "type Hà\nkey Enter\nwait 200\nquit 7\n";
+  const std::string cmd = "cd " + (dir_ / "live").string() +
+                          " && " BEXTA_EXE
+                          " --host=headless --script=script.txt --record=run.txt --telex=off"
+                          " -- \"-my data's.txt\" >/dev/null 2>&1";
+  EXPECT_EQ(exit_status(std::system(cmd.c_str())), 7);
+  const std::string r = recording();
+  const size_t at = r.find("# Replay it with: ");
+  ASSERT_NE(at, std::string::npos) << r;
+  const std::string again = r.substr(at + 18, r.find('\n', at) - at - 18);
+  EXPECT_EQ(again, "bexta --host=headless --script=run.txt --telex=off -- '-my data'\\''s.txt'");
+  size_t quits = 0;
+  for (size_t q = r.find("\nquit"); q != std::string::npos; q = r.find("\nquit", q + 1)) ++quits;
+  EXPECT_EQ(quits, 1u) << r;
+}
+
+// The input lines of a recording, each with its stamp: what the machine
+// received and when.
+std::vector<std::string> input_lines(const std::string& recording) {
+  std::vector<std::string> out;
+  std::istringstream lines(recording);
+  std::string stamp;
+  for (std::string l; std::getline(lines, l);) {
+    if (l.empty() || l[0] == '#' || l.rfind("shot ", 0) == 0 || l.rfind("capture ", 0) == 0)
+      continue;
+    if (l.rfind("at ", 0) == 0)
+      stamp = l;
+    else
+      out.push_back(stamp + " | " + l);
+  }
+  return out;
+}
+
+// Looking at the screen is not input: the same script with and without
+// looks, some of them in the middle of the program's waits, runs the same.
+TEST_F(Replay, LooksChangeNothingInTheRun) {
+  const std::string input[] = {
+      "key z z z",     "wait 2500", "key C",    "wait 300", "mouse 300 140", "down left", "wait 37",
+      "mouse 330 170", "wait 41",   "up left",  "wait 300", "key Esc",       "wait 433",  "key d",
+      "wait 250",      "key u",     "wait 700", "key Esc",  "wait 300"};
+  std::string plain, looking;
+  int n = 0;
+  for (const std::string& l : input) {
+    plain += l + "\n";
+    looking += l + "\n";
+    if (l.rfind("wait ", 0) == 0) {
+      // Looks a third of the way into the wait.
+      const int ms = std::stoi(l.substr(5));
+      const std::string k = std::to_string(n++);
+      looking.resize(looking.size() - l.size() - 1);
+      looking += "wait " + std::to_string(ms / 3) + "\npalette p" + k + "\ndump d" + k +
+                 "\ntext t" + k + "\nframe f" + k + "\nshot s" + k + ".png\n" +
+                 (n == 2 ? "capture c.gif\n" : "") + (n == 6 ? "capture stop\n" : "") + "wait " +
+                 std::to_string(ms - ms / 3) + "\n";
+    }
+  }
+  plain += "dump end\n";
+  looking += "dump end\n";
+  int status[2];
+  std::string recorded[2], end[2];
+  for (int i = 0; i < 2; ++i) {
+    const fs::path d = dir_ / (i ? "looking" : "plain");
+    fs::create_directories(d);
+    std::ofstream(d / "script.txt") << (i ? looking : plain);
+    const std::string cmd = "cd " + d.string() +
+                            " && " VEKO_EXE
+                            " --host=headless --script=script.txt --record=run.txt >/dev/null 2>&1";
+    status[i] = exit_status(std::system(cmd.c_str()));
+    recorded[i] = read_file(d / "run.txt");
+    end[i] = read_file(d / "end");
+  }
+  EXPECT_EQ(status[0], status[1]);
+  EXPECT_FALSE(end[0].empty());
+  EXPECT_TRUE(end[0] == end[1]) << "the final screens differ";
+  EXPECT_EQ(input_lines(recorded[0]), input_lines(recorded[1]));
+  EXPECT_GT(input_lines(recorded[0]).size(), 10u);
+}
+
 // ---- The window ----
 
 extern "C" void stall(int) {

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -375,6 +376,59 @@ TEST_F(HostTest, MachineTimeIsPacedToRealTime) {
   for (int i = 0; i < 6000; ++i) host->charge_ns(500);
   EXPECT_EQ(host->now_us() - m0, 3'000u);
   EXPECT_GE(real_us() + pc::LiveClock::kSleepAheadNs / 1000, host->now_us());
+}
+
+// Ctrl+F5 says where the screenshot went: in the title for 3 s, the old
+// title put back after, where the terminal has title sequences; else with
+// the bell. A screenshot in the middle of a wait does not end it.
+TEST(TerminalHostShot, TitleOrBellSaysTheScreenshotWasSaved) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("term_shot_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  for (const bool titles : {false, true}) {
+    SCOPED_TRACE(titles ? "title sequences" : "none");
+    Pty pty{100, 30};
+    ASSERT_TRUE(pty.ok());
+    pc::TermInfo info = test_info();
+    if (titles) {
+      info.push_title = "<push>";
+      info.set_title = "<title ";
+      info.end_title = ">";
+      info.pop_title = "<pop>";
+    }
+    pc::TerminalHost host(pty.slave(), pty.slave(), info);
+    pc::reset_machine(&host);
+    std::string error;
+    ASSERT_TRUE(host.start(error)) << error;
+    host.present();
+    pty.take();
+    pty.type("\x1b[15;5~");  // Ctrl+F5
+    const auto t0 = std::chrono::steady_clock::now();
+    host.wait_until_us(host.now_us() + 300'000);
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, 200ms) << "the wait went on";
+    std::this_thread::sleep_for(20ms);
+    std::string out = pty.take();
+    const std::string shot = std::string("test_terminal-000") + (titles ? "2" : "1") + ".png";
+    EXPECT_TRUE(std::filesystem::exists(dir / shot));
+    if (!titles) {
+      EXPECT_EQ(out, "\a");
+    } else {
+      EXPECT_EQ(out, "<push><title Saved " + shot + ">");
+      for (int i = 0; i < 400 && out.find("<pop>") == std::string::npos; ++i) {
+        host.wait_until_us(host.now_us() + 10'000);
+        host.poll();
+        out += pty.take();
+      }
+      EXPECT_NE(out.find("<pop>"), std::string::npos);
+      EXPECT_GE(std::chrono::steady_clock::now() - t0, 3s);
+    }
+    host.stop();
+    pc::machine().host = nullptr;
+  }
+  std::filesystem::current_path(was);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

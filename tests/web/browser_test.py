@@ -20,11 +20,15 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 SCRIPTS = HERE / "scripts"
 
-# program, scripts in order (one page load each), whether the records start fresh
+# case, program, scripts in order (one page load each, in one browser profile, the first
+# on fresh records). A script is a name, or (name, native arguments, page URL parameters).
 CASES = [
-    ("veko", ["veko.txt"]),
-    ("pixen", ["pixen.txt"]),
-    ("bexta", ["bexta_entry.txt", "bexta_reload.txt"]),
+    ("veko", "veko", ["veko.txt"]),
+    ("pixen", "pixen", ["pixen.txt"]),
+    ("bexta", "bexta", ["bexta_entry.txt", "bexta_reload.txt"]),
+    # The page's Modern box, clicked by ?modern=1, then kept in the profile's storage.
+    ("bexta-modern", "bexta", [("bexta_modern.txt", ["--modern"], "&modern=1"),
+                               ("bexta_modern_kept.txt", ["--modern"], "")]),
 ]
 COMPARED = ("dump", "text", "palette", "frame")
 
@@ -75,8 +79,8 @@ def serve(site, results):
     return httpd
 
 
-def run_native(binary, script, cwd):
-    r = subprocess.run([str(binary), "--host=headless", "--script=" + str(script)], cwd=cwd,
+def run_native(binary, script, cwd, args):
+    r = subprocess.run([str(binary), "--host=headless", "--script=" + str(script), *args], cwd=cwd,
                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=120)
     return r.returncode
 
@@ -113,17 +117,18 @@ def main():
     port = httpd.server_address[1]
     shutil.rmtree(a.out, ignore_errors=True)
     passed = failed = 0
-    for program, scripts in CASES:
-        native = a.out / program / "native"
-        web = a.out / program / "web"
+    for case, program, scripts in CASES:
+        native = a.out / case / "native"
+        web = a.out / case / "web"
         native.mkdir(parents=True)
         web.mkdir(parents=True)
         profile = Path(tempfile.mkdtemp(prefix="pc-chromium-"))
-        for i, name in enumerate(scripts):
+        for i, entry in enumerate(scripts):
+            name, args, params = entry if isinstance(entry, tuple) else (entry, [], "")
             script = SCRIPTS / name
-            native_status = run_native(a.native / program, script, native)
+            native_status = run_native(a.native / program, script, native, args)
             results.dir = web
-            url = f"http://127.0.0.1:{port}/{program}.html?script=/scripts/{name}"
+            url = f"http://127.0.0.1:{port}/{program}.html?script=/scripts/{name}{params}"
             if i == 0:
                 url += "&fresh=1"
             t0 = time.monotonic()
@@ -144,10 +149,10 @@ def main():
                     problems.append(f"{f} differs")
             if problems:
                 failed += 1
-                print(f"FAIL {program} {name} ({took:.1f} s): " + "; ".join(problems))
+                print(f"FAIL {case} {name} ({took:.1f} s): " + "; ".join(problems))
             else:
                 passed += 1
-                print(f"ok   {program} {name} ({took:.1f} s)")
+                print(f"ok   {case} {name} ({took:.1f} s)")
         shutil.rmtree(profile, ignore_errors=True)
     httpd.shutdown()
     print(f"browser: {passed} passed, {failed} failed")

@@ -67,27 +67,34 @@ std::string wait_cmd(ScriptLine& l) {
 }
 
 // Milliseconds with up to six decimals, as nanoseconds.
-bool parse_ms(const std::string& s, uint64_t& ns) {
+enum class Ms { kOk, kBad, kPastTheClock };
+Ms parse_ms(const std::string& s, uint64_t& ns) {
   const size_t point = s.find('.');
   const std::string whole = s.substr(0, point);
   std::string frac = point == std::string::npos ? "" : s.substr(point + 1);
-  long w = 0, f = 0;
-  if (!parse_int(whole, w) || w < 0 || frac.size() > 6 ||
-      (point != std::string::npos && frac.empty()))
-    return false;
-  if (!frac.empty() && (frac[0] == '-' || frac[0] == '+' || !parse_int(frac, f))) return false;
+  const auto digits = [](const std::string& d) {
+    return !d.empty() && d.find_first_not_of("0123456789") == std::string::npos;
+  };
+  if (!digits(whole) || frac.size() > 6 || (point != std::string::npos && !digits(frac)))
+    return Ms::kBad;
   frac.resize(6, '0');
+  long f = 0;
   parse_int(frac, f);
-  if (uint64_t(w) > (std::numeric_limits<uint64_t>::max() - uint64_t(f)) / 1'000'000) return false;
-  ns = uint64_t(w) * 1'000'000 + uint64_t(f);
-  return true;
+  uint64_t w = 0;
+  const auto [at, ec] = std::from_chars(whole.data(), whole.data() + whole.size(), w);
+  if (ec != std::errc() || w > (std::numeric_limits<uint64_t>::max() - uint64_t(f)) / 1'000'000)
+    return Ms::kPastTheClock;
+  ns = w * 1'000'000 + uint64_t(f);
+  return Ms::kOk;
 }
 
 // A recorded event's point: machine time, and the service point it came at.
 std::string at_cmd(ScriptLine& l) {
   uint64_t at = 0;
   long n = 0;
-  if ((l.args.size() != 1 && l.args.size() != 3) || !parse_ms(l.args[0], at) ||
+  const Ms ms = l.args.empty() ? Ms::kBad : parse_ms(l.args[0], at);
+  if (ms == Ms::kPastTheClock) return "at goes past the end of the clock";
+  if ((l.args.size() != 1 && l.args.size() != 3) || ms != Ms::kOk ||
       (l.args.size() == 3 && (l.args[1] != "service" || !parse_int(l.args[2], n) || n < 0)))
     return "at takes MS [service N]";
   if (at < l.t) return "at goes back in time";
@@ -98,7 +105,10 @@ std::string at_cmd(ScriptLine& l) {
 
 std::string catchup_cmd(ScriptLine& l) {
   uint64_t ns = 0;
-  if (l.args.size() != 1 || !parse_ms(l.args[0], ns)) return "catchup takes one MS";
+  const Ms ms = l.args.size() == 1 ? parse_ms(l.args[0], ns) : Ms::kBad;
+  if (ms == Ms::kBad) return "catchup takes one MS";
+  if (ms == Ms::kPastTheClock || ns > std::numeric_limits<uint64_t>::max() - l.t)
+    return "catchup goes past the end of the clock";
   l.add(Action::CatchUp);
   l.actions.back().ns = ns;
   return "";
@@ -276,12 +286,28 @@ std::string script_key(uint8_t ascii, uint8_t scan) {
          (scan == (ascii < 128 ? scan_code_of(ascii) : 0) ? v : v + ":" + std::to_string(scan));
 }
 
+namespace {
+// A look at the screen, which is not input: it wakes nothing.
+bool observes(Action::Kind k) {
+  return k == Action::Shot || k == Action::Dump || k == Action::Text || k == Action::Palette ||
+         k == Action::FrameDump || k == Action::Capture;
+}
+}  // namespace
+
 uint64_t HeadlessHost::next_event_ns() const {
-  return std::min(next_ < actions_.size() ? actions_[next_].at_ns : end_ns_, input_.due_ns());
+  size_t i = next_;
+  while (i < actions_.size() && observes(actions_[i].kind)) ++i;
+  return std::min(i < actions_.size() ? actions_[i].at_ns : end_ns_, input_.due_ns());
 }
 
+// Nothing changes the screen during a wait, so a look due within it is
+// taken as it starts. It sees what the next service point will see first.
 void HeadlessHost::wait_until_us(uint64_t t) {
   const uint64_t target = std::min(t * 1000, next_event_ns());
+  const Machine& m = machine();
+  while (next_ < actions_.size() && observes(actions_[next_].kind) &&
+         actions_[next_].at_ns <= target && actions_[next_].service <= m.services)
+    run(actions_[next_++], m.services + 1);
   now_ns_ = std::max(now_ns_, target);
 }
 
@@ -292,8 +318,10 @@ void HeadlessHost::wait_input_until_us(uint64_t t) {
 void HeadlessHost::poll() {
   Machine& m = machine();
   while (next_ < actions_.size() && actions_[next_].at_ns <= now_ns_ &&
-         actions_[next_].service <= m.services)
-    run(actions_[next_++]);
+         actions_[next_].service <= m.services) {
+    run(actions_[next_++], m.services);
+    input_.deliver(m, now_ns_, recorder_);
+  }
   input_.deliver(m, now_ns_, recorder_);
   if (next_ == actions_.size() && input_.empty() && now_ns_ >= end_ns_ && !m.quit_pending) {
     recorder_.stamp(now_ns_, m.services);
@@ -312,10 +340,11 @@ bool write_bytes(const std::string& path, const void* data, size_t n) {
 }
 }  // namespace
 
-void HeadlessHost::run(const Action& a) {
+// A look is stamped with its own time, which a capture counts from.
+void HeadlessHost::run(const Action& a, uint64_t service) {
   Machine& m = machine();
   Recorder& rec = recorder_;
-  rec.stamp(now_ns_, m.services);
+  rec.stamp(observes(a.kind) ? a.at_ns : now_ns_, service);
   bool ok = true;
   switch (a.kind) {
     case Action::Key:
@@ -335,19 +364,19 @@ void HeadlessHost::run(const Action& a) {
       ok = write_screenshot(m, a.file, capture_scale_);
       rec.line("shot " + a.file);
       break;
-    case Action::CatchUp:
-      now_ns_ += a.ns;
+    case Action::CatchUp:  // machine time may be past the script's: never wrap
+      now_ns_ += std::min(a.ns, std::numeric_limits<uint64_t>::max() - now_ns_);
       rec.catch_up(a.ns);
       break;
     case Action::Capture:
       if (capture_.running()) {
         const std::string file = capture_.path();
-        if (!capture_.stop(now_us()))
+        if (!capture_.stop(a.at_ns / 1000))
           std::fprintf(stderr, "headless: cannot write %s\n", file.c_str());
       }
       if (!a.file.empty()) {
         std::string error;
-        if (!capture_.start(m, a.file, capture_scale_, now_us(), error))
+        if (!capture_.start(m, a.file, capture_scale_, a.at_ns / 1000, error))
           std::fprintf(stderr, "headless: %s\n", error.c_str());
       }
       rec.line(a.file.empty() ? "capture stop" : "capture " + a.file);
@@ -378,12 +407,12 @@ void HeadlessHost::run(const Action& a) {
       ok = ok && write_bytes(a.file, rgb.data(), rgb.size());
       break;
     }
-    case Action::Quit:
+    case Action::Quit:  // the machine takes the first
+      if (m.quit_pending) break;
       m.request_quit(a.a);
       rec.line(a.a ? "quit " + std::to_string(a.a) : "quit");
       break;
   }
-  input_.deliver(m, now_ns_, rec);
   if (!ok) std::fprintf(stderr, "headless: cannot write %s\n", a.file.c_str());
 }
 
@@ -431,7 +460,8 @@ std::unique_ptr<Host> make_headless_host(const HostOptions& o, std::string& erro
   }
   h->set_state_file(o.state_file);
   h->set_capture_scale(o.capture_scale);
-  if (!o.record.empty() && !h->recorder().open(o.record, "headless", error)) return nullptr;
+  if (!o.record.empty() && !h->recorder().open(o.record, "headless", o.program_args, error))
+    return nullptr;
   return h;
 }
 

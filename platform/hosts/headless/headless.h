@@ -70,7 +70,8 @@ class HeadlessHost : public Host {
 
  private:
   uint64_t next_event_ns() const;
-  void run(const Action& a);
+  // Carries out `a`; the recording stamps it with service point `service`.
+  void run(const Action& a, uint64_t service);
 
   uint64_t now_ns_ = 0;
   uint64_t end_ns_ = 0;
@@ -80,7 +81,7 @@ class HeadlessHost : public Host {
   std::string state_file_;
   std::function<bool(Frame&)> frame_source_;
   Recorder recorder_;
-  Inbox input_;
+  Inbox input_{true};
   GifCapture capture_;
   int capture_scale_ = 1;
 };

@@ -1,5 +1,6 @@
 // SDL host: a window with integer scaling, speaker audio and the mouse.
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -25,6 +26,7 @@
 #include "platform/hosts/view.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/render.h"
+#include "platform/process.h"
 
 namespace pc {
 
@@ -41,6 +43,7 @@ constexpr uint64_t kQuietPumpUs = 250'000;
 constexpr uint64_t kQuietPumpEarlyUs = XFrame::kPictures * kPresentEveryUs;
 constexpr uint64_t kTypingUs = 1'000'000;
 constexpr uint64_t kTitleNoteUs = 1'500'000;  // a note in the title stays this long
+constexpr uint64_t kLastNoteUs = 4'000'000;   // and what the program said at its end
 // For this long after input, frames are not handed over ahead of their beat:
 // machine time then keeps within a frame of real time.
 constexpr uint64_t kHeldAfterInputUs = 1'000'000;
@@ -131,8 +134,11 @@ class SdlHost final : public Host {
   void present_if_due(uint64_t now, uint64_t calm_until);
   void show(bool whole_window, uint64_t at, uint64_t send_by);
   void fit_window();
-  void screenshot();
-  void toggle_capture();
+  // A Ctrl+F5 or Ctrl+F7 that came, carried out; the recording stamps it
+  // with service point `service`.
+  void looks(uint64_t service);
+  void screenshot(uint64_t service);
+  void toggle_capture(uint64_t service);
   void cue_missing();
   void title_note(const std::string& note, uint64_t us = kTitleNoteUs);
   void end_title_note(uint64_t now);
@@ -233,7 +239,7 @@ bool SdlHost::open(const HostOptions& o, std::string& error) {
   scale_option_ = o.scale;
   capture_scale_ = o.capture_scale;
   name_ = program_name();
-  if (!o.record.empty() && !recorder_.open(o.record, "sdl", error)) return false;
+  if (!o.record.empty() && !recorder_.open(o.record, "sdl", o.program_args, error)) return false;
   window_ = SDL_CreateWindow(name_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kBaseWidth, kBaseHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!window_) {
@@ -363,9 +369,7 @@ void SdlHost::poll() {
   if (m.video.graphics() && selection_.clear()) force_present_ = true;
   paste_.feed(m, inbox_);
   inbox_.deliver(m, clock_.now_ns(), recorder_);
-  if (shot_due_) screenshot();
-  if (capture_due_) toggle_capture();
-  shot_due_ = capture_due_ = false;
+  looks(m.services);
   capture_.sample(m, now_us());
   send_waiting(false);
   // Ahead, the screen as it is goes out for a beat that machine time has passed.
@@ -374,8 +378,22 @@ void SdlHost::poll() {
 }
 
 void SdlHost::finish(int status) {
-  if (capture_.running()) toggle_capture();
+  if (capture_.running()) toggle_capture(machine().services);
   recorder_.end(clock_.now_ns(), machine().services, status);
+  // What the program leaves to say would reach no terminal: the title says it, and the
+  // window stays that long or until it is closed again. A signal ends the program at once.
+  if (user_notes().empty() || isatty(2) || quit_signal()) return;
+  std::string text;
+  for (const std::string& n : user_notes()) text += (text.empty() ? "" : "; ") + n;
+  title_note(text, kLastNoteUs);
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  SDL_Event e;
+  while (real_ns() / 1000 < title_note_until_us_ && !quit_signal())
+    if (SDL_WaitEventTimeout(&e, 100) &&
+        (e.type == SDL_QUIT ||
+         (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)))
+      break;
 }
 
 // Sleeps until machine time `t` is due, handling window events meanwhile;
@@ -390,8 +408,11 @@ void SdlHost::wait(uint64_t t) {
   if (clock_.run_ahead(t * 1000, horizon_ns(real_ns()))) return;
   for (;;) {
     const uint64_t now = real_ns() / 1000;
-    if (now >= t || inbox_.due(clock_.now_ns()) || paste_.ready(machine(), inbox_) || shot_due_ ||
-        capture_due_) {
+    // A screenshot or capture is not input: taken at once, the screen
+    // being as it was when the wait began, and as the next service point
+    // finds it.
+    if (shot_due_ || capture_due_) looks(machine().services + 1);
+    if (now >= t || inbox_.due(clock_.now_ns()) || paste_.ready(machine(), inbox_)) {
       clock_.waited(real_ns(), t * 1000);
       return;
     }
@@ -752,7 +773,13 @@ void SdlHost::show(bool whole_window, uint64_t at, uint64_t send_by) {
 
 // Ctrl+F5: the screen as NAME-NNNN.png in the current directory, never over
 // an existing file.
-void SdlHost::screenshot() {
+void SdlHost::looks(uint64_t service) {
+  if (shot_due_) screenshot(service);
+  if (capture_due_) toggle_capture(service);
+  shot_due_ = capture_due_ = false;
+}
+
+void SdlHost::screenshot(uint64_t service) {
   const std::string path = unused_name(name_, "png", shot_number_);
   if (write_screenshot(machine(), path, capture_scale_)) {
     title_note("Saved " + path, 3'000'000);
@@ -760,14 +787,14 @@ void SdlHost::screenshot() {
     std::fprintf(stderr, "%s: cannot write %s\n", name_.c_str(), path.c_str());
     title_note("Cannot write " + path, 3'000'000);
   }
-  recorder_.stamp(clock_.now_ns(), machine().services);
+  recorder_.stamp(clock_.now_ns(), service);
   recorder_.line("shot " + path);
 }
 
 // Ctrl+F7: starts an animated capture as NAME-NNNN.gif, or ends the one
 // that runs; the title says so meanwhile.
-void SdlHost::toggle_capture() {
-  recorder_.stamp(clock_.now_ns(), machine().services);
+void SdlHost::toggle_capture(uint64_t service) {
+  recorder_.stamp(clock_.now_ns(), service);
   if (capture_.running()) {
     const std::string path = capture_.path();
     const bool ok = capture_.stop(now_us());
@@ -818,6 +845,12 @@ void SdlHost::toggle_fullscreen() {
     SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
   }
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // Without a window manager nothing grants the request: SDL takes the window for the
+  // display's size, so it is made that, at the display's origin.
+  SDL_Rect screen;
+  if (!full && x_ &&
+      SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) == 0)
+    x_.place_unmanaged(screen);
   // Without a window manager nothing gives the window its size back.
   if (full && windowed_.w > 0) {
     SDL_SetWindowSize(window_, windowed_.w, windowed_.h);

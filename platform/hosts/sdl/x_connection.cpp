@@ -32,6 +32,18 @@ bool XConnection::wait_ns(uint64_t ns) const {
   return ppoll(&p, 1, &ts, nullptr) != 0;
 }
 
+bool XConnection::place_unmanaged(const SDL_Rect& r) const {
+  Display* d = static_cast<Display*>(display_);
+  XWindowAttributes root;
+  // A window manager is the one client that redirects the root's children.
+  if (fd_ < 0 || r.w <= 0 || r.h <= 0 || !XGetWindowAttributes(d, DefaultRootWindow(d), &root) ||
+      (root.all_event_masks & SubstructureRedirectMask))
+    return false;
+  XMoveResizeWindow(d, window_, r.x, r.y, unsigned(r.w), unsigned(r.h));
+  XFlush(d);
+  return true;
+}
+
 namespace {
 // An attach that fails, as on a remote display, is reported as an X error;
 // Xlib's default handler would end the process.

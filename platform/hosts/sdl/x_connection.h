@@ -19,6 +19,10 @@ class XConnection {
   // Xlib already holds events that nobody has taken.
   bool wait_ns(uint64_t ns) const;
 
+  // With no window manager to grant the window's requests, moves and sizes it to `r` as one
+  // would; false, and nothing done, when one is there.
+  bool place_unmanaged(const SDL_Rect& r) const;
+
   void* display() const { return display_; }  // Xlib's Display
   unsigned long window() const { return window_; }
 

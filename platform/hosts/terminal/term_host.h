@@ -54,7 +54,10 @@ class TerminalHost final : public Host {
   void query_size();
   uint64_t real_us() const;
   void sleep_until(uint64_t t, bool wake_on_input);
-  void screenshot();
+  void screenshot(uint64_t service);  // stamped with service point `service`
+  // The window title says `text` for a while, or the bell rings once.
+  void title_note(const std::string& text);
+  void end_title_note();
   void write_out(const std::string& bytes);
 
   int in_, out_;
@@ -77,6 +80,7 @@ class TerminalHost final : public Host {
   Recorder recorder_;
   bool shot_due_ = false;
   int shot_number_ = 0;
+  uint64_t title_note_until_us_ = 0;  // 0: none shown
 };
 
 }  // namespace pc

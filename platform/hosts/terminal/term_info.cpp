@@ -73,6 +73,12 @@ bool load_terminfo(const char* term, TermInfo& info) {
   string_cap("rmcup", info.leave_screen);
   string_cap("civis", info.hide_cursor);
   string_cap("cnorm", info.show_cursor);
+  if (tigetflag(const_cast<char*>("XT")) > 0) {
+    info.push_title = "\x1b[22;0t";
+    info.set_title = "\x1b]2;";
+    info.end_title = "\a";
+    info.pop_title = "\x1b[23;0t";
+  }
   for (const KeyCap& k : kKeyCaps) {
     std::string seq;
     if (string_cap(k.name, seq) && !seq.empty()) info.keys.emplace_back(seq, pc_key(k.key, k.mod));

@@ -16,6 +16,9 @@ struct TermInfo {
   std::string enter_screen, leave_screen;  // alternate screen, when there is one
   std::string hide_cursor = "\x1b[?25l";
   std::string show_cursor = "\x1b[?25h";
+  // Sets the window title and keeps the old one to put back (xterm's title
+  // sequences, which terminfo's XT flag promises); empty without.
+  std::string push_title, set_title, end_title, pop_title;
   std::vector<std::pair<std::string, PcKey>> keys;  // what the keys send
 };
 

@@ -184,6 +184,7 @@ bool TerminalHost::start(std::string& error) {
 
 void TerminalHost::stop() {
   if (!active_) return;
+  end_title_note();
   active_ = false;
   if (g_restore.active) {
     g_restore.active = 0;
@@ -301,20 +302,41 @@ void TerminalHost::poll() {
     recorder_.catch_up(jump);
   }
   inbox_.deliver(m, clock_.now_ns(), recorder_);
-  if (shot_due_) screenshot();
+  if (shot_due_) screenshot(m.services);
+  if (title_note_until_us_ && real_us() >= title_note_until_us_) end_title_note();
   if (real_us() >= next_frame_us_) present();
 }
 
 // Ctrl+F5: the text screen as the window would show it, NAME-NNNN.png in
 // the current directory, never over an existing file.
-void TerminalHost::screenshot() {
+void TerminalHost::screenshot(uint64_t service) {
   shot_due_ = false;
   const std::string exe = self_exe_path();
   const std::string name = std::filesystem::path(exe).filename().string();
   const std::string path = unused_name(name.empty() ? "pc" : name, "png", shot_number_);
-  write_screenshot(machine(), path, 1);
-  recorder_.stamp(clock_.now_ns(), machine().services);
+  title_note(write_screenshot(machine(), path, 1) ? "Saved " + path : "Cannot write " + path);
+  recorder_.stamp(clock_.now_ns(), service);
   recorder_.line("shot " + path);
+}
+
+namespace {
+constexpr uint64_t kTitleNoteUs = 3'000'000;
+}
+
+void TerminalHost::title_note(const std::string& text) {
+  if (info_.set_title.empty()) {
+    write_out("\a");
+    return;
+  }
+  if (!title_note_until_us_) write_out(info_.push_title);
+  write_out(info_.set_title + text + info_.end_title);
+  title_note_until_us_ = real_us() + kTitleNoteUs;
+}
+
+void TerminalHost::end_title_note() {
+  if (!title_note_until_us_) return;
+  title_note_until_us_ = 0;
+  write_out(info_.pop_title);
 }
 
 void TerminalHost::finish(int status) {
@@ -371,12 +393,15 @@ void TerminalHost::sleep_until(uint64_t t, bool wake_on_input) {
 }
 
 // Sleeps until machine time `t` is due, presenting and reading the keys
-// meanwhile; returns early once there is input for the machine.
+// meanwhile; returns early once there is input for the machine. A
+// screenshot is not input: it is taken at once, the screen being as it was
+// when the wait began, and as the next service point finds it.
 void TerminalHost::wait_until_us(uint64_t t) {
   for (;;) {
     read_input();
     handle_signals();
-    if (shot_due_ || inbox_.due(clock_.now_ns()) || quit_signal() || real_us() >= t) break;
+    if (shot_due_) screenshot(machine().services + 1);
+    if (inbox_.due(clock_.now_ns()) || quit_signal() || real_us() >= t) break;
     if (real_us() >= next_frame_us_) present();
     uint64_t until = t;
     if (shown_ == Shown::Screen && !machine().video.graphics()) {
@@ -385,6 +410,12 @@ void TerminalHost::wait_until_us(uint64_t t) {
     }
     if (keys_.holding())
       until = std::min(until, held_since_us_ + KeyDecoder::kEscapeDelayMs * 1000u);
+    if (title_note_until_us_) {
+      if (real_us() >= title_note_until_us_)
+        end_title_note();
+      else
+        until = std::min(until, title_note_until_us_);
+    }
     sleep_until(until, true);
   }
   clock_.waited(real_us() * 1000, t * 1000);
@@ -416,7 +447,8 @@ std::unique_ptr<Host> make_terminal_host(const HostOptions& o, std::string& erro
     return nullptr;
   }
   auto host = std::make_unique<TerminalHost>(STDIN_FILENO, STDOUT_FILENO, info);
-  if (!o.record.empty() && !host->recorder().open(o.record, "terminal", error)) return nullptr;
+  if (!o.record.empty() && !host->recorder().open(o.record, "terminal", o.program_args, error))
+    return nullptr;
   if (!host->start(error)) return nullptr;
   return host;
 }

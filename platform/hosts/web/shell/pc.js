@@ -229,9 +229,29 @@ async function sendResults(mod, status) {
   await fetch("/result/.status", { method: "POST", body: String(status) });
 }
 
+// bexta's "Modern" box, kept in the browser's storage: bexta starts with --modern. A
+// change counts from the next start. ?modern=1 or 0 clicks it to that state first.
+const MODERN_KEY = "bexta.modern";
+function modernBox() {
+  const box = document.getElementById("modern");
+  box.checked = localStorage.getItem(MODERN_KEY) === "1";
+  box.onchange = () => {
+    localStorage.setItem(MODERN_KEY, box.checked ? "1" : "0");
+    if (!page.mod) return;
+    const s = document.getElementById("status");
+    s.textContent = "Modern mode " + (box.checked ? "on" : "off") + " from bexta's next start.";
+    clearTimeout(page.statusTimer);
+    page.statusTimer = setTimeout(() => (s.textContent = ""), 3000);
+  };
+  const wanted = page.params.get("modern");
+  if (wanted !== null && box.checked !== (wanted === "1")) box.click();
+  return box.checked;
+}
+
 async function pcStart(factory) {
   page.factory = factory;
   const args = ["--host=web"];
+  if (page.program === "bexta" && modernBox()) args.push("--modern");
   const files = {};
   if (page.program === "veko") {
     // The splash picture comes beside the page, not from the program's file.
