@@ -125,4 +125,36 @@ void TextSelection::draw(Frame& f) const {
     }
 }
 
+void TextMouse::move(const Machine& m, int x, int y) {
+  at_ = cell_at(x, y);
+  changed_ |= selection_.drag(m, at_);
+}
+
+TextMouse::Use TextMouse::button(const Machine& m, int button, bool down, int clicks, bool block,
+                                 std::string& copied) {
+  if (button < 0 || button > 2 || button == 1) return Use::Program;
+  if (down) held_[button] = !m.video.graphics() && !m.mouse.called;
+  if (!held_[button]) return Use::Program;
+  if (!down) held_[button] = false;
+  if (button == 2) return down ? Use::Paste : Use::Host;
+  if (down) {
+    changed_ |= selection_.clear();
+    selection_.press(m, at_, clicks, block);
+    changed_ |= selection_.shown();
+    return Use::Host;
+  }
+  copied = selection_.release(m);
+  return copied.empty() ? Use::Host : Use::Copy;
+}
+
+void TextMouse::service(const Machine& m) {
+  if (m.video.graphics()) changed_ |= selection_.clear();
+}
+
+bool TextMouse::take_changed() {
+  const bool was = changed_;
+  changed_ = false;
+  return was;
+}
+
 }  // namespace pc

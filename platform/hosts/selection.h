@@ -61,4 +61,33 @@ class TextSelection {
   int anchor_first_ = 0, anchor_last_ = 0, head_first_ = 0, head_last_ = 0;
 };
 
+// The mouse buttons of a host in text mode. While the program has never
+// called the mouse driver, the left button selects cells and a middle click
+// pastes; otherwise, and in graphics mode, every button is the program's.
+// A release goes where its press went.
+class TextMouse {
+ public:
+  enum class Use { Program, Host, Paste, Copy };
+  // The pointer on pixel (x, y) of the screen.
+  void move(const Machine& m, int x, int y);
+  // Button 0 (left), 1 (right) or 2 (middle) pressed or released, the
+  // `clicks`-th press in a row, `block` with Ctrl; Copy puts the selected
+  // text in `copied`.
+  Use button(const Machine& m, int button, bool down, int clicks, bool block, std::string& copied);
+  // At a service point: a graphics mode ends the selection.
+  void service(const Machine& m);
+  // Whether what the selection shows changed since the last call.
+  bool take_changed();
+  // The selection on the picture of a text screen, before it is shown.
+  void draw(const Machine& m, Frame& f) const {
+    if (!m.video.graphics()) selection_.draw(f);
+  }
+
+ private:
+  TextSelection selection_;
+  Cell at_;
+  bool held_[3] = {};
+  bool changed_ = false;
+};
+
 }  // namespace pc

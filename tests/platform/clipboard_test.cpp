@@ -176,5 +176,55 @@ TEST_F(TextCells, TheSelectionIsDrawnInvertedWhereItIs) {
   EXPECT_FALSE(sel_.drag(m(), {20, 3}));  // no button held any more
 }
 
+// Who gets a button: the host only in text mode, and only while the program
+// has never called the mouse driver; a release goes where its press went.
+TEST_F(TextCells, TheHostTakesTheButtonsOnlyFromAProgramWithoutAMouse) {
+  using Use = TextMouse::Use;
+  TextMouse mouse;
+  std::string copied;
+  auto press = [&](int b) { return mouse.button(m(), b, true, 1, false, copied); };
+  auto release = [&](int b) { return mouse.button(m(), b, false, 1, false, copied); };
+
+  mouse.move(m(), 12 * 8, 3 * 16 + 5);
+  EXPECT_EQ(press(0), Use::Host);
+  EXPECT_FALSE(mouse.take_changed());  // a press alone shows nothing
+  mouse.move(m(), 19 * 8 + 7, 3 * 16);
+  EXPECT_TRUE(mouse.take_changed());
+  EXPECT_FALSE(mouse.take_changed());
+  EXPECT_EQ(release(0), Use::Copy);
+  EXPECT_EQ(copied, "Nhập mới");
+  EXPECT_EQ(press(2), Use::Paste);
+  EXPECT_EQ(release(2), Use::Host);
+  EXPECT_EQ(press(1), Use::Program);
+  EXPECT_EQ(release(1), Use::Program);
+
+  // Pressed in text mode, released in graphics: still the host's; graphics
+  // end the selection.
+  EXPECT_EQ(press(0), Use::Host);
+  mouse.move(m(), 0, 0);
+  mouse.take_changed();
+  Regs r;
+  r.ax = 0x4F02;
+  r.bx = 0x101;
+  int86(0x10, r);
+  mouse.service(m());
+  EXPECT_TRUE(mouse.take_changed());
+  EXPECT_EQ(release(0), Use::Host);
+  EXPECT_EQ(press(0), Use::Program);
+  EXPECT_EQ(press(2), Use::Program);
+
+  // A text mode again, with a program that has called the mouse driver.
+  r.ax = 3;
+  int86(0x10, r);
+  EXPECT_EQ(release(0), Use::Program);
+  EXPECT_EQ(release(2), Use::Program);
+  EXPECT_EQ(press(0), Use::Host);
+  EXPECT_EQ(release(0), Use::Host);
+  r.ax = 0;
+  int86(0x33, r);
+  EXPECT_EQ(press(0), Use::Program);
+  EXPECT_EQ(press(2), Use::Program);
+}
+
 }  // namespace
 }  // namespace pc

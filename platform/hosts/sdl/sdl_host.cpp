@@ -128,7 +128,6 @@ class SdlHost final : public Host {
   bool drain_events();
   bool handle(const SDL_Event& e);
   void mouse_at(int x, int y);
-  bool host_button(int button, bool down, int clicks);
   void paste(bool primary);
   void copy_screen();
   void present_if_due(uint64_t now, uint64_t calm_until);
@@ -165,10 +164,8 @@ class SdlHost final : public Host {
   LiveClock clock_;
   Inbox inbox_;
   PasteQueue paste_;
-  TextSelection selection_;
-  Cell pointer_cell_;
-  bool host_held_[3] = {};  // a button whose press the host took
-  uint16_t mods_ = 0;       // as of the last key event, in the order of events
+  TextMouse text_mouse_;
+  uint16_t mods_ = 0;  // as of the last key event, in the order of events
   Recorder recorder_;
   GifCapture capture_;
   int capture_scale_ = 1;
@@ -366,7 +363,7 @@ void SdlHost::poll() {
     recorder_.stamp(before, m.services);
     recorder_.catch_up(jump);
   }
-  if (m.video.graphics() && selection_.clear()) force_present_ = true;
+  text_mouse_.service(m);
   paste_.feed(m, inbox_);
   inbox_.deliver(m, clock_.now_ns(), recorder_);
   looks(m.services);
@@ -557,7 +554,6 @@ bool SdlHost::handle(const SDL_Event& e) {
     }
     case SDL_MOUSEMOTION:
       mouse_at(e.motion.x, e.motion.y);
-      if (selection_.drag(machine(), pointer_cell_)) force_present_ = true;
       return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -567,9 +563,25 @@ bool SdlHost::handle(const SDL_Event& e) {
                                                                 : -1;
       if (button < 0) return false;
       mouse_at(e.button.x, e.button.y);
-      if (host_button(button, e.type == SDL_MOUSEBUTTONDOWN, e.button.clicks)) return true;
-      inbox_.button(button, e.type == SDL_MOUSEBUTTONDOWN,
-                    uint64_t(e.button.timestamp) * 1'000'000);
+      const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      std::string copied;
+      switch (
+          text_mouse_.button(machine(), button, down, e.button.clicks, mods_ & KMOD_CTRL, copied)) {
+        case TextMouse::Use::Program:
+          inbox_.button(button, down, uint64_t(e.button.timestamp) * 1'000'000);
+          break;
+        case TextMouse::Use::Paste:
+          paste(true);
+          break;
+        case TextMouse::Use::Copy:
+          SDL_SetClipboardText(copied.c_str());
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+          SDL_SetPrimarySelectionText(copied.c_str());
+#endif
+          break;
+        case TextMouse::Use::Host:
+          break;
+      }
       return true;
     }
     default:
@@ -586,35 +598,7 @@ void SdlHost::mouse_at(int x, int y) {
   int sx = 0, sy = 0;
   screen_point(r, w, h, x, y, sx, sy);
   inbox_.move(int16_t(sx), int16_t(sy));
-  pointer_cell_ = cell_at(sx, sy);
-}
-
-// In text mode, with a program that has not called the mouse driver, the
-// host takes the left and middle buttons: the left one selects cells, a
-// middle click pastes the primary selection. Their release goes where
-// their press went. True when the host took it.
-bool SdlHost::host_button(int button, bool down, int clicks) {
-  if (button == 1) return false;
-  if (down) host_held_[button] = !machine().video.graphics() && !machine().mouse.called;
-  if (!host_held_[button]) return false;
-  if (!down) host_held_[button] = false;
-  if (button == 2) {
-    if (down) paste(true);
-    return true;
-  }
-  if (down) {
-    force_present_ |= selection_.clear();
-    selection_.press(machine(), pointer_cell_, clicks, mods_ & KMOD_CTRL);
-    force_present_ |= selection_.shown();
-    return true;
-  }
-  const std::string text = selection_.release(machine());
-  if (text.empty()) return true;
-  SDL_SetClipboardText(text.c_str());
-#if SDL_VERSION_ATLEAST(2, 26, 0)
-  SDL_SetPrimarySelectionText(text.c_str());
-#endif
-  return true;
+  text_mouse_.move(machine(), sx, sy);
 }
 
 // Shift+Insert, Ctrl+Shift+V, a middle click: the clipboard, or the primary
@@ -649,6 +633,7 @@ void SdlHost::copy_screen() {
 // Shows what changed when a frame is due, the screen staying as it is
 // until `calm_until`; ahead, hands it to the X server to show at its beat.
 void SdlHost::present_if_due(uint64_t now, uint64_t calm_until) {
+  force_present_ |= text_mouse_.take_changed();  // the selection is drawn over the screen
   if (!maybe_dirty_ && !force_present_) return;
   const bool ahead = this->ahead(now);
   const bool hold = ahead && x_frame_.can_hold(steady(now));
@@ -719,7 +704,7 @@ void SdlHost::show(bool whole_window, uint64_t at, uint64_t send_by) {
   const int k = r.w / w;
   const bool indexed = rgb && m.video.graphics() && r.w == w * k && r.h == h * k;
   if (!indexed) render_frame(m, frame_);
-  if (!m.video.graphics()) selection_.draw(frame_);
+  text_mouse_.draw(m, frame_);
   if (whole_window) {
     if (s)
       SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
