@@ -29,8 +29,16 @@ BY_NAME = {
     "/usr/bin/chromium": "tests/web/browser_test.py",
     "/usr/bin/emcc": "make web",
     "/usr/bin/node": "make web",
+    "/usr/bin/clang++": "make fuzz",
 }
-PYTHON_MODULES = {"vobject": "tests/bexta/interchange_check.py, in /usr/bin/python3"}
+# libFuzzer's runtime, under clang's version.
+for runtime in glob.glob("/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a")[:1]:
+    BY_NAME[runtime] = "make fuzz"
+PYTHON_MODULES = {
+    "vobject": "tests/bexta/interchange_check.py, in /usr/bin/python3",
+    "icalendar": "tests/bexta/interchange_check.py, in /usr/bin/python3",
+    "icu": "tests/bexta/sort_check.py, in /usr/bin/python3",
+}
 
 
 def make_list(src, name):
