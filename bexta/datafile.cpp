@@ -225,3 +225,15 @@ void save_unsaved(const char* file) {
                    ? "bexta: the unsaved records could not be written beside " + std::string(file)
                    : "bexta: the unsaved records were written to " + written);
 }
+
+void keep_unsaved(const char* file) {
+  static std::string kept, kept_for;  // the file written, and for which data file
+  if (kept_for != file || !CHANGED) {
+    if (!kept.empty()) std::remove(kept.c_str());
+    kept.clear();
+    kept_for = file;
+  }
+  if (!CHANGED) return;
+  if (kept.empty() || !pc::replace_file(kept, record_bytes()))
+    kept = pc::write_new_file(kept_for + ".save", record_bytes());
+}
