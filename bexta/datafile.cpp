@@ -234,6 +234,8 @@ void keep_unsaved(const char* file) {
     kept_for = file;
   }
   if (!CHANGED) return;
-  if (kept.empty() || !pc::replace_file(kept, record_bytes()))
-    kept = pc::write_new_file(kept_for + ".save", record_bytes());
+  // Called from a page's event handler, which cannot wait for a flush.
+  const std::string bytes = record_bytes();
+  if (kept.empty() || !pc::rewrite_file(kept, bytes))
+    kept = pc::write_new_file(kept_for + ".save", bytes, pc::Flush::no);
 }

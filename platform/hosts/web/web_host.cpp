@@ -4,7 +4,6 @@
 #include "platform/hosts/web/web_host.h"
 
 #include <emscripten.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
@@ -237,9 +236,6 @@ WebHost* web_host() {
 }
 
 std::unique_ptr<Host> make_web_host(const HostOptions& o, std::string& error) {
-  // The page's file system starts with a umask of 0777, so new files could
-  // not be read back; give it the usual one.
-  ::umask(022);
   if (o.script.empty()) return std::make_unique<WebHost>(nullptr);
   std::unique_ptr<Host> headless = make_headless_host(o, error);
   if (!headless) return nullptr;

@@ -289,8 +289,8 @@ function offerFiles(mod) {
 // file system reaches IndexedDB only later, which a closed tab may never see,
 // so the .save files also go to localStorage at once, until they are synced.
 const KEPT = "kel-pc.kept";
-function saveFiles(m) {
-  const base = page.records.slice(DATA_DIR.length + 1) + ".save";
+function saveFiles(m, records = page.records) {
+  const base = records.slice(DATA_DIR.length + 1) + ".save";
   let names = [];
   try {
     names = m.FS.readdir(DATA_DIR).filter((n) => n.startsWith(base));
@@ -304,12 +304,12 @@ function keepWork() {
   const mod = page.mod;
   if (page.program !== "bexta" || !mod || page.ended || page.script) return;
   mod._web_keep_work();
-  const kept = {};
+  const kept = { records: page.records, files: {} };
   for (const path of saveFiles(mod)) {
     const bytes = mod.FS.readFile(path);
     let b = "";
     for (let i = 0; i < bytes.length; i += 0x8000) b += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-    kept[path] = btoa(b);
+    kept.files[path] = btoa(b);
   }
   try {
     localStorage.setItem(KEPT, JSON.stringify(kept));
@@ -323,9 +323,9 @@ function restoreKept(m) {
   try {
     kept = JSON.parse(localStorage.getItem(KEPT) || "null");
   } catch (e) {}
-  if (!kept) return;
-  for (const path of saveFiles(m)) if (!(path in kept)) m.FS.unlink(path);
-  for (const [path, b64] of Object.entries(kept)) {
+  if (!kept || !kept.files) return;
+  for (const path of saveFiles(m, kept.records)) if (!(path in kept.files)) m.FS.unlink(path);
+  for (const [path, b64] of Object.entries(kept.files)) {
     const b = atob(b64);
     const bytes = new Uint8Array(b.length);
     for (let i = 0; i < b.length; ++i) bytes[i] = b.charCodeAt(i);
@@ -390,6 +390,7 @@ async function upload(mod, input) {
   const inputName = "/" + f.name.replace(/[\\/]/g, "_");
   const said = [];
   let importer = null;
+  let status = 0;
   page.factory({
     arguments: ["--import=auto", "--", inputName, "/records.txt"],
     preRun: [
@@ -401,17 +402,22 @@ async function upload(mod, input) {
     ],
     print: (l) => said.push(l),
     printErr: (l) => said.push(l),
-    noExitRuntime: false,
-    onExit: (status) => {
-      const text = said
-        .map((l) => l.trim().replace(/^bexta: /, "").replace(" to /records.txt", "").replace(inputName + ": ", ""))
-        .join("; ");
-      const summary = f.name + ": " + (text || "status " + status);
-      if (status !== 0) return say(summary);
-      mod.FS.writeFile(page.records, importer.FS.readFile("/records.txt"));
-      sessionStorage.setItem(SUMMARY, summary);
-      syncData(() => location.reload());
+    quit: (code, e) => {
+      status = code;
+      throw e;
     },
+    postRun: [
+      () => {
+        const text = said
+          .map((l) => l.trim().replace(/^bexta: /, "").replace(" to /records.txt", "").replace(inputName + ": ", ""))
+          .join("; ");
+        const summary = f.name + ": " + (text || "status " + status);
+        if (status !== 0) return say(summary);
+        mod.FS.writeFile(page.records, importer.FS.readFile("/records.txt"));
+        sessionStorage.setItem(SUMMARY, summary);
+        syncData(() => location.reload());
+      },
+    ],
   });
 }
 function sayLastSummary() {
@@ -442,7 +448,10 @@ function offerCalendar() {
 // The text screen as UTF-8, off-screen, for a screen reader: a live region
 // whose changed rows are announced. "Copy text" and Ctrl+Shift+C put it on
 // the clipboard.
-const reader = { rows: [], text: "", timer: 0 };
+// Shades and box lines are left out of what is read; a row that keeps
+// changing (a moving banner) is hidden from the reader until it stands still.
+const reader = { rows: [], text: "", timer: 0, changes: [] };
+const BUSY_MS = 2000;
 function showText(text) {
   reader.text = text;
   if (!reader.timer) reader.timer = setTimeout(readRows, 100);
@@ -450,12 +459,24 @@ function showText(text) {
 function readRows() {
   reader.timer = 0;
   const region = document.getElementById("screen-text");
-  const rows = reader.text.split("\n").slice(0, 25).map((r) => r.trimEnd());
+  const now = performance.now();
+  const rows = reader.text
+    .split("\n")
+    .slice(0, 25)
+    .map((r) => r.replace(/[\u2500-\u259f]/g, " ").replace(/\s+/g, " ").trim());
   while (region.children.length < rows.length) region.appendChild(document.createElement("div"));
   rows.forEach((r, i) => {
-    if (reader.rows[i] !== r) region.children[i].textContent = r;
+    const div = region.children[i];
+    const times = (reader.changes[i] || []).filter((t) => now - t < BUSY_MS);
+    if (reader.rows[i] !== r) {
+      times.push(now);
+      div.textContent = r;
+    }
+    reader.changes[i] = times;
+    div.hidden = times.length > 3;
   });
   reader.rows = rows;
+  if (reader.changes.some((t) => t.length > 3)) reader.timer = setTimeout(readRows, BUSY_MS);
 }
 function screenText() {
   return reader.text.split("\n").map((r) => r.trimEnd()).join("\n").replace(/\n+$/, "\n");
@@ -475,7 +496,7 @@ document.getElementById("copy").onclick = copyText;
 // its keyboard for text.
 function touchKeys() {
   const row = document.getElementById("touch");
-  if (page.script || !(navigator.maxTouchPoints > 0 || matchMedia("(pointer: coarse)").matches)) return;
+  if (page.script || !(navigator.maxTouchPoints > 0 || matchMedia("(pointer: coarse)").matches)) return false;
   row.hidden = false;
   for (const b of row.querySelectorAll("button")) {
     b.addEventListener("pointerdown", (e) => e.preventDefault());  // the field keeps focus
@@ -486,6 +507,7 @@ function touchKeys() {
       else focusKeys();
     });
   }
+  return true;
 }
 
 // The files a script writes, by its dump commands.
@@ -569,7 +591,6 @@ async function pcStart(factory) {
   page.startedMs = performance.now() - t0;
   if (page.program === "bexta" && !page.script) offerFiles(page.mod);
   sayLastSummary();
-  touchKeys();
-  focusKeys();
+  if (!touchKeys()) focusKeys();
   fit();
 }
