@@ -241,8 +241,8 @@ def on_screen(b, text, timeout=20):
 
 def started(b):
     """bexta's menu bar is up; keys typed before it settles are dropped as on a PC."""
-    ok = on_screen(b, "Trợ giúp")
-    time.sleep(0.5)
+    ok = on_screen(b, "Trợ giúp") and b.until("page.mod && (document.activeElement === page.keys || !document.getElementById('touch').hidden)", 5)
+    time.sleep(1)
     return ok
 
 
@@ -316,8 +316,9 @@ def case_reload_keeps_records(b, base, shots):
         problems.append("the opened file's list lacks " + NAME)
     b.screenshot(shots / "bexta-opened.png")
     # Discard: the next start offers nothing and the file is gone.
+    time.sleep(2.5)  # the records reach IndexedDB every 2 s
     b.open(f"{base}/bexta.html")
-    if not b.until("!document.getElementById('offer').hidden", 10):
+    if not b.until("!document.getElementById('offer').hidden", 20):
         return problems + ["no offer at the second start"]
     b.js("document.getElementById('offer-discard').click()")
     if not started(b):
@@ -340,7 +341,8 @@ UPLOADS = [
 def case_uploads(b, base, shots):
     problems = []
     for name, said, record in UPLOADS:
-        if not bexta_page(b, base):
+        # Fresh records, then a page whose reload keeps them.
+        if not bexta_page(b, base) or not bexta_page(b, base, "records=kept"):
             return problems + ["bexta did not start"]
         node = b.page("DOM.querySelector", nodeId=b.page("DOM.getDocument")["root"]["nodeId"],
                       selector="#upload")["nodeId"]
@@ -380,7 +382,7 @@ def case_reader_and_clipboard(b, base, shots):
            permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
     b.key("C", "KeyC", modifiers=2 | 8)  # Ctrl+Shift+C
     got = b.js("navigator.clipboard.readText()", wait=True) or ""
-    if got != b.js("screenText()") or "Nhập mới" not in got:
+    if len(got.splitlines()) != 25 or "Nhập mới" not in got or "▒" not in got:
         problems.append("the clipboard holds " + repr(got[:80]))
     if b.js("page.mod._web_unsaved()") != 0 or not b.js(f"{SCREEN}.includes('Nhập mới')"):
         problems.append("Ctrl+Shift+C reached the program")

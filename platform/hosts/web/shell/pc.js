@@ -331,6 +331,7 @@ function restoreKept(m) {
     for (let i = 0; i < b.length; ++i) bytes[i] = b.charCodeAt(i);
     m.FS.writeFile(path, bytes);
   }
+  m.FS.syncfs(false, () => localStorage.removeItem(KEPT));
 }
 // The newest .save file, if any, is offered before bexta starts: Open runs
 // bexta on it, Discard deletes it (and the next one is offered).
@@ -452,6 +453,7 @@ function offerCalendar() {
 // changing (a moving banner) is hidden from the reader until it stands still.
 const reader = { rows: [], text: "", timer: 0, changes: [] };
 const BUSY_MS = 2000;
+const BUSY_CHANGES = 8;  // in BUSY_MS
 function showText(text) {
   reader.text = text;
   if (!reader.timer) reader.timer = setTimeout(readRows, 100);
@@ -473,10 +475,10 @@ function readRows() {
       div.textContent = r;
     }
     reader.changes[i] = times;
-    div.hidden = times.length > 3;
+    div.hidden = times.length > BUSY_CHANGES;
   });
   reader.rows = rows;
-  if (reader.changes.some((t) => t.length > 3)) reader.timer = setTimeout(readRows, BUSY_MS);
+  if (reader.changes.some((t) => t.length > BUSY_CHANGES)) reader.timer = setTimeout(readRows, BUSY_MS);
 }
 function screenText() {
   return reader.text.split("\n").map((r) => r.trimEnd()).join("\n").replace(/\n+$/, "\n");
