@@ -20,7 +20,8 @@ function fit() {
   const c = page.canvas;
   const full = document.fullscreenElement === c;
   const w = full ? screen.width : window.innerWidth - 16;
-  const h = full ? screen.height : window.innerHeight - 48;
+  const keys = document.getElementById("touch").offsetHeight;  // 0 while hidden
+  const h = full ? screen.height : window.innerHeight - 48 - keys;
   const scale = Math.max(1, Math.floor(Math.min(w / c.width, h / c.height)));
   c.style.width = c.width * scale + "px";
   c.style.height = c.height * scale + "px";
@@ -500,6 +501,7 @@ function touchKeys() {
   const row = document.getElementById("touch");
   if (page.script || !(navigator.maxTouchPoints > 0 || matchMedia("(pointer: coarse)").matches)) return false;
   row.hidden = false;
+  fit();
   for (const b of row.querySelectorAll("button")) {
     b.addEventListener("pointerdown", (e) => e.preventDefault());  // the field keeps focus
     b.addEventListener("click", () => {
