@@ -13,7 +13,9 @@ const page = {
   mod: null,
   syncing: false,
 };
-page.ctx = page.canvas.getContext("2d");
+// Opaque, and kept in memory: a canvas the page only puts pixels into and
+// reads back costs the compositor far less so.
+page.ctx = page.canvas.getContext("2d", { alpha: false, willReadFrequently: true });
 page.script = page.params.get("script");
 
 function fit() {
