@@ -85,7 +85,7 @@ def native_window():
 def page_window(port, label, shots):
     profile = tempfile.mkdtemp(prefix="pc-bench-")
     p = subprocess.Popen(["chromium", "--no-sandbox", "--no-first-run", "--user-data-dir=" + profile,
-                          "--force-device-scale-factor=2", "--window-size=1400,1100",
+                          "--force-device-scale-factor=2", "--window-size=760,580",
                           "--autoplay-policy=no-user-gesture-required",
                           f"--app=http://127.0.0.1:{port}/veko.html"],
                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -177,6 +177,7 @@ void WebHost::present() {
     c = 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
   rgba_.resize(size_t(w) * h * 4);
   const bool resized = w != shown_w_ || h != shown_h_;
+  if (resized) page_text("");  // no text screen
   const std::vector<ViewRect> whole{{0, 0, w, h}};
   const ViewRect all{0, 0, w, h};
   for (const ViewRect& a : resized ? whole : watch_.areas()) {

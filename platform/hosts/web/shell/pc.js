@@ -458,6 +458,7 @@ const reader = { rows: [], text: "", timer: 0, changes: [] };
 const BUSY_MS = 2000;
 const BUSY_CHANGES = 8;  // in BUSY_MS
 function showText(text) {
+  document.getElementById("copy").hidden = !text;
   reader.text = text;
   if (!reader.timer) reader.timer = setTimeout(readRows, 100);
 }
