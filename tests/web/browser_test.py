@@ -105,6 +105,15 @@ def run_page(chromium, url, profile, results, timeout_s):
     return results.status
 
 
+def report(what, took, problems):
+    """Prints the outcome; true when there were no problems."""
+    if problems:
+        print(f"FAIL {what} ({took:.1f} s): " + "; ".join(problems))
+    else:
+        print(f"ok   {what} ({took:.1f} s)")
+    return not problems
+
+
 class Cdp:
     """Chromium on --remote-debugging-pipe: JSON messages ended by NUL on fds 3 and 4."""
 
@@ -450,13 +459,9 @@ def run_page_cases(chromium, port, shots, names):
         finally:
             b.close()
             shutil.rmtree(profile, ignore_errors=True)
-        took = time.monotonic() - t0
-        if problems:
-            failed += 1
-            print(f"FAIL {case.__name__} ({took:.1f} s): " + "; ".join(problems))
-        else:
-            passed += 1
-            print(f"ok   {case.__name__} ({took:.1f} s)")
+        ok = report(case.__name__, time.monotonic() - t0, problems)
+        passed += ok
+        failed += not ok
     return passed, failed
 
 
@@ -505,12 +510,9 @@ def main():
                     problems.append(f"{f} missing ({'native' if not n.exists() else 'page'})")
                 elif n.read_bytes() != w.read_bytes():
                     problems.append(f"{f} differs")
-            if problems:
-                failed += 1
-                print(f"FAIL {program} {name} ({took:.1f} s): " + "; ".join(problems))
-            else:
-                passed += 1
-                print(f"ok   {program} {name} ({took:.1f} s)")
+            ok = report(f"{program} {name}", took, problems)
+            passed += ok
+            failed += not ok
         shutil.rmtree(profile, ignore_errors=True)
     shots = a.out / "page"
     shots.mkdir(parents=True, exist_ok=True)
