@@ -278,9 +278,17 @@ int16_t ask(const char* text) {
   }
 }
 
+// The data file of the running command loop, for the host's keep_unsaved.
+static const std::string* g_data_path = nullptr;
+
 void Procedure(const char* file) {
   FileName name(file);
   CHANGED = false;
+  g_data_path = &name.path;
+  pc::set_unsaved_work({[] { return CHANGED; }, [] { keep_unsaved(g_data_path->c_str()); }});
+  struct Forget {
+    ~Forget() { pc::set_unsaved_work({}); }
+  } forget;
   try {
     load(name, true);
     if (!DATA) sample_record();

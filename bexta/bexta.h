@@ -86,6 +86,10 @@ DataFileCheck check_data_file(std::string_view bytes);
 // On a quit with unsaved records: writes them to "<file>.save", or the first
 // free "<file>.save.N", and says on stderr at exit which file that was.
 void save_unsaved(const char* file);
+// While the program runs, for a host that may lose it: writes the unsaved
+// records to one "<file>.save" (or the first free "<file>.save.N") and rewrites
+// that same file each time; with nothing unsaved, removes the one it wrote.
+void keep_unsaved(const char* file);
 // Asks a C/K question in a message box until one of its keys comes: 'C' for
 // C, c or Enter, 'K' for K or k, 27 for Esc.
 int16_t ask(const char* text);

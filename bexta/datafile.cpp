@@ -285,3 +285,17 @@ void save_unsaved(const char* file) {
                     ? "the unsaved records could not be written beside " + std::string(file)
                     : "the unsaved records were written to " + written);
 }
+
+void keep_unsaved(const char* file) {
+  static std::string kept, kept_for;  // the file written, and for which data file
+  if (kept_for != file || !CHANGED) {
+    if (!kept.empty()) std::remove(kept.c_str());
+    kept.clear();
+    kept_for = file;
+  }
+  if (!CHANGED) return;
+  // Called from a page's event handler, which cannot wait for a flush.
+  const std::string bytes = record_bytes();
+  if (kept.empty() || !pc::rewrite_file(kept, bytes))
+    kept = pc::write_new_file(kept_for + ".save", bytes, pc::Flush::no);
+}

@@ -200,7 +200,7 @@ FileChange compare_file(const FileIdentity& then, const std::string& path) {
   return again.hash == then.hash ? FileChange::same : FileChange::changed;
 }
 
-std::string write_new_file(const std::string& path, std::string_view bytes) {
+std::string write_new_file(const std::string& path, std::string_view bytes, Flush flush) {
   const SignalsHeld held;
   for (int n = 0; n < 1000; ++n) {
     const std::string name = n == 0 ? path : path + "." + std::to_string(n);
@@ -209,15 +209,22 @@ std::string write_new_file(const std::string& path, std::string_view bytes) {
       if (errno == EEXIST) continue;
       return {};
     }
-    const bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
+    const bool ok = write_all(fd, bytes) && (flush == Flush::no || ::fsync(fd) == 0);
     if (::close(fd) != 0 || !ok) {
       ::unlink(name.c_str());
       return {};
     }
-    sync_folder(name);
+    if (flush == Flush::yes) sync_folder(name);
     return name;
   }
   return {};
+}
+
+bool rewrite_file(const std::string& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  const bool ok = write_all(fd, bytes);
+  return ::close(fd) == 0 && ok;
 }
 
 }  // namespace pc

@@ -54,10 +54,19 @@ enum class FileChange {
 // bytes are read again and their hash decides.
 FileChange compare_file(const FileIdentity& then, const std::string& path);
 
+// Whether a write waits until its bytes are on disk. A web page's file
+// system cannot wait inside its event handlers; it syncs by itself.
+enum class Flush { yes, no };
+
 // Writes `bytes` to a new file named `path`, or the first free `path.1`,
 // `path.2`, ...; never over an existing file. The new file is its owner's
 // alone (mode 600). The name written, or empty when none could be. Signals
 // wait as for replace_file.
-std::string write_new_file(const std::string& path, std::string_view bytes);
+std::string write_new_file(const std::string& path, std::string_view bytes,
+                           Flush flush = Flush::yes);
+
+// Writes `bytes` over the existing file `path`, in place and unflushed:
+// for a copy that is written again and again. False when it cannot be.
+bool rewrite_file(const std::string& path, std::string_view bytes);
 
 }  // namespace pc

@@ -127,6 +127,15 @@ struct Quit {
   int status;
 };
 
+// Unsaved work a host can lose without a quit: a web page that is hidden may
+// be closed with no further word. `unsaved` says whether there is any; `keep`
+// writes it somewhere safe. Both run between service points, any number of times.
+struct UnsavedWork {
+  bool (*unsaved)() = nullptr;
+  void (*keep)() = nullptr;
+};
+void set_unsaved_work(UnsavedWork work);
+
 // Time the real hardware would have taken for work the emulation does
 // at once. The library charges each box or bank file transfer through this.
 void charge_us(uint32_t us);

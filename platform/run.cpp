@@ -1,6 +1,7 @@
 #include "platform/run.h"
 
 #include <getopt.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -253,6 +254,11 @@ int run_on(pc::Host& host, const Program& program, std::vector<char*> args) {
 }  // namespace
 
 int run(int argc, char** argv, const Program& program) {
+#ifdef __EMSCRIPTEN__
+  // The page's file system starts with a umask of 0777, so new files could
+  // not be read back; give it the usual one, for commands and hosts alike.
+  ::umask(022);
+#endif
   Parsed p;
   parse_options(argc, argv, program, p);
   if (p.status >= 0) return p.status;

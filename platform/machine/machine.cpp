@@ -207,6 +207,10 @@ void sound(unsigned hz) {
   m.host->speaker(hz);
 }
 
+void set_unsaved_work(UnsavedWork work) {
+  machine().unsaved_work = work;
+}
+
 void nosound() {
   sound(0);
 }

@@ -123,6 +123,7 @@ struct Machine {
   bool quit_pending = false;
   bool quit_thrown = false;
   int quit_status = 0;
+  UnsavedWork unsaved_work;  // what the program told the host
 
   // Runs input, due timer ticks and mouse events. Throws Quit once when the
   // host has asked the program to end.

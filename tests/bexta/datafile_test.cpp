@@ -73,6 +73,26 @@ TEST_F(DataFileTest, TextsSurviveASaveExceptTabsAndLineFeeds) {
   EXPECT_EQ(records(), (std::vector<Rec>{{"a\rb\r", "tab here", "line feed", 1, 2, 3}}));
 }
 
+TEST_F(DataFileTest, KeptUnsavedRecordsRewriteOneFileAndGoWhenSaved) {
+  write_file(path("d.txt.save"), "older");
+  const std::string file = path("d.txt");
+  add("An");
+  CHANGED = true;
+  keep_unsaved(file.c_str());
+  EXPECT_EQ(read_file(path("d.txt.save.1")), "H" + rec("An", "", "", "0", b(0) + b(0)));
+  add("Binh");
+  keep_unsaved(file.c_str());
+  EXPECT_EQ(read_file(path("d.txt.save.1")),
+            "H" + rec("An", "", "", "0", b(0) + b(0)) + rec("Binh", "", "", "0", b(0) + b(0)));
+  EXPECT_FALSE(std::filesystem::exists(path("d.txt.save.2")));
+
+  CHANGED = false;  // saved, or let go at a question
+  keep_unsaved(file.c_str());
+  EXPECT_FALSE(std::filesystem::exists(path("d.txt.save.1")));
+  EXPECT_EQ(read_file(path("d.txt.save")), "older") << "a file it did not write stays";
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
 TEST_F(DataFileTest, EmptyListSavesTheSignatureAlone) {
   ASSERT_TRUE(save_records(path("d.txt").c_str()));
   EXPECT_EQ(read_file(path("d.txt")), "H");

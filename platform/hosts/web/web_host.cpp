@@ -4,7 +4,6 @@
 #include "platform/hosts/web/web_host.h"
 
 #include <emscripten.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
@@ -29,6 +28,22 @@ EM_JS(void, page_speaker, (int hz), { Module.pcSpeaker(hz); });
 EM_JS(void, page_finished, (int status), { Module.pcFinished(status); });
 EM_JS(void, page_read_canvas, (uint8_t* rgba, int w, int h), {
   HEAPU8.set(Module.pcReadCanvas(w, h), rgba);
+});
+EM_JS(void, page_text, (const char* utf8), { Module.pcText(UTF8ToString(utf8)); });
+// Sleeps up to `ms`; the page's input handlers wake it at once (Module.pcWake).
+EM_JS(void, page_sleep, (double ms), {
+  Asyncify.handleSleep((wake) => {
+    let woken = false;
+    const done = () => {
+      if (woken) return;
+      woken = true;
+      clearTimeout(timer);
+      Module.pcWake = null;
+      wake();
+    };
+    const timer = setTimeout(done, ms);
+    Module.pcWake = () => queueMicrotask(done);
+  });
 });
 // clang-format on
 
@@ -86,7 +101,7 @@ void WebHost::wait_until_us(uint64_t t) {
     yield_now_and_then();
     return;
   }
-  // Sleep in steps, so that input cuts a wait short.
+  // Sleeps until the target; input cuts the sleep short.
   const uint64_t target = inbox().wait_until_us(t) * 1000;
   for (;;) {
     const uint64_t page = page_ns();
@@ -94,7 +109,7 @@ void WebHost::wait_until_us(uint64_t t) {
       now_ns_ = std::max(now_ns_, std::min(target, page));
       return;
     }
-    emscripten_sleep(unsigned(std::min<uint64_t>((target - page) / 1'000'000, 8)) + 1);
+    page_sleep(double(target - page) / 1e6);
     last_yield_ms_ = emscripten_get_now();
     advance_to_page();
   }
@@ -148,6 +163,7 @@ void WebHost::present() {
   Machine& m = machine();
   if (!watch_.changed(m)) return;
   if (!m.video.graphics()) {
+    page_text(text_lines(m).c_str());
     render_frame(m, frame_);
     frame_rgba(frame_, rgba_);
     page_present(rgba_.data(), frame_.width, frame_.height, 0, 0, frame_.width, frame_.height);
@@ -161,6 +177,7 @@ void WebHost::present() {
     c = 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
   rgba_.resize(size_t(w) * h * 4);
   const bool resized = w != shown_w_ || h != shown_h_;
+  if (resized) page_text("");  // no text screen
   const std::vector<ViewRect> whole{{0, 0, w, h}};
   const ViewRect all{0, 0, w, h};
   for (const ViewRect& a : resized ? whole : watch_.areas()) {
@@ -220,9 +237,6 @@ WebHost* web_host() {
 }
 
 std::unique_ptr<Host> make_web_host(const HostOptions& o, std::string& error) {
-  // The page's file system starts with a umask of 0777, so new files could
-  // not be read back; give it the usual one.
-  ::umask(022);
   if (o.script.empty()) return std::make_unique<WebHost>(nullptr);
   std::unique_ptr<Host> headless = make_headless_host(o, error);
   if (!headless) return nullptr;
@@ -242,5 +256,17 @@ EMSCRIPTEN_KEEPALIVE void web_mouse(int x, int y) {
 // `at_ms`: the event's timeStamp.
 EMSCRIPTEN_KEEPALIVE void web_button(int button, int down, double at_ms) {
   pc::inbox().button(button, down != 0, at_ms > 0 ? uint64_t(at_ms * 1e6) : 0);
+}
+
+// 1 while the program has work a closed page would lose.
+EMSCRIPTEN_KEEPALIVE int web_unsaved() {
+  const pc::UnsavedWork& w = pc::machine().unsaved_work;
+  return w.unsaved && w.unsaved() ? 1 : 0;
+}
+
+// The page is hidden, perhaps for good: the program keeps its work.
+EMSCRIPTEN_KEEPALIVE void web_keep_work() {
+  const pc::UnsavedWork& w = pc::machine().unsaved_work;
+  if (w.keep) w.keep();
 }
 }
