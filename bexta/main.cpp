@@ -3,15 +3,22 @@
 
 int bexta_main(int argc, char** argv);
 
+// The page's build goes without iCalendar; the page offers what this says.
+#ifdef BEXTA_ICS
+constexpr const char* kExportHelp =
+    "csv|vcard|json|ics: the records of FILE, in UTF-8, to stdout (ics: iCalendar, a yearly "
+    "event for each dated record)";
+#else
+constexpr const char* kExportHelp = "csv|vcard|json: the records of FILE, in UTF-8, to stdout";
+#endif
+
 int main(int argc, char** argv) {
   return pc::run(
       argc, argv,
       {.name = "bexta",
        .main = bexta_main,
        .default_host = "terminal",
-       .options = {{"export", true,
-                    "csv|vcard|json|ics: the records of FILE, in UTF-8, to stdout (ics: "
-                    "iCalendar, a yearly event for each dated record)"},
+       .options = {{"export", true, kExportHelp},
                    {"output", true, "with --export: to the file VALUE instead of stdout"},
                    {"import", true,
                     "csv|vcard|json|auto, operands INPUT [FILE]: add INPUT's records (- stdin)"},
