@@ -84,7 +84,8 @@ def native_window():
 
 def page_window(port, label, shots):
     profile = tempfile.mkdtemp(prefix="pc-bench-")
-    p = subprocess.Popen(["chromium", "--no-sandbox", "--no-first-run", "--user-data-dir=" + profile,
+    root = ["--no-sandbox"] if hasattr(os, "geteuid") and os.geteuid() == 0 else []
+    p = subprocess.Popen(["chromium", *root, "--no-first-run", "--user-data-dir=" + profile,
                           "--force-device-scale-factor=2", "--window-size=760,580",
                           "--autoplay-policy=no-user-gesture-required",
                           f"--app=http://127.0.0.1:{port}/veko.html"],

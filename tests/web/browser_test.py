@@ -93,19 +93,20 @@ def run_native(binary, script, cwd, args):
 
 
 def run_page(chromium, url, profile, results, timeout_s):
+    """Runs a page to its end. Chromium is closed as a user closes it, so that it writes
+    the page's storage to the profile, which a later page of the same profile reads."""
     results.done.clear()
     results.status = None
-    p = subprocess.Popen([chromium, "--headless=new", "--no-sandbox", "--disable-gpu",
-                          "--no-first-run", "--user-data-dir=" + str(profile), url],
-                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    b = Cdp(chromium, profile)
     try:
+        b.page("Page.navigate", url=url)
         results.done.wait(timeout_s)
     finally:
-        p.terminate()
         try:
-            p.wait(10)
-        except subprocess.TimeoutExpired:
-            p.kill()
+            b.call("Browser.close")
+            b.proc.wait(10)
+        except (RuntimeError, OSError, subprocess.TimeoutExpired):
+            b.proc.kill()
     return results.status
 
 
@@ -129,8 +130,10 @@ class Cdp:
             os.dup2(to_r, 3)
             os.dup2(from_w, 4)
 
-        args = [chromium, "--no-sandbox", "--no-first-run", "--remote-debugging-pipe",
+        args = [chromium, "--no-first-run", "--remote-debugging-pipe",
                 "--user-data-dir=" + str(profile), "--window-size=1400,1000"]
+        if hasattr(os, "geteuid") and os.geteuid() == 0:
+            args.append("--no-sandbox")  # Chromium will not start as root without it
         if headless:
             args += ["--headless=new", "--disable-gpu"]
         self.proc = subprocess.Popen(args + ["about:blank"], pass_fds=(3, 4), preexec_fn=fds,
