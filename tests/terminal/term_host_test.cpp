@@ -238,6 +238,24 @@ TEST_F(HostTest, KeysArriveAsPcKeyBytes) {
   EXPECT_EQ(key_bytes(), std::vector<uint8_t>{27});
 }
 
+// What the program draws for a key goes out at the first service point
+// after it has taken the key, though a frame has just gone out: not a
+// frame later.
+TEST_F(HostTest, AKeysAnswerGoesOutOnceTheProgramHasTakenIt) {
+  put(0, 0, "a", 0x07);
+  show();
+  ASSERT_EQ(screen.row_text(0, 0, 1), U"a");
+  pty.type("b");
+  ASSERT_TRUE(poll_until([] { return !pc::machine().keyboard.bytes.empty(); }));
+  host->poll();  // not taken yet: nothing new
+  // Taken and drawn: the next service point shows it.
+  pc::machine().keyboard.bytes.clear();
+  put(0, 0, "b", 0x07);
+  host->poll();
+  screen.feed(pty.take());
+  EXPECT_EQ(screen.row_text(0, 0, 1), U"b");
+}
+
 TEST_F(HostTest, TextTcvn3LacksRingsTheBell) {
   pty.take();
   pty.type("e\xcc\x82\xcc\x81");  // e with two combining marks: one letter
