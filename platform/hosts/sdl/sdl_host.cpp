@@ -133,7 +133,6 @@ class SdlHost final : public Host {
   std::string name_;
 
   KeyTranslator keys_;
-  ScreenWatch damage_;
   Frame frame_;
   LiveClock clock_;
   Inbox inbox_;
@@ -484,7 +483,7 @@ void SdlHost::mouse_at(int x, int y) {
 void SdlHost::present_if_due(uint64_t now) {
   if (!force_present_ && (!maybe_damaged_ || !pacer_.due(now))) return;
   maybe_damaged_ = false;
-  const bool changed = damage_.changed(machine());
+  const bool changed = machine().take_damage();
   if (changed || force_present_) present(force_present_);
   pacer_.looked(now, changed || force_present_);
   force_present_ = false;
@@ -522,13 +521,13 @@ void SdlHost::present(bool whole_window) {
   uint32_t* pixels = static_cast<uint32_t*>(s->pixels);
   const int pitch = s->pitch / 4;
   whole_.assign(1, ViewRect{0, 0, w, h});
-  const std::vector<ViewRect>& areas = whole_window ? whole_ : damage_.areas();
+  const std::vector<ViewRect>& areas = whole_window ? whole_ : m.damage.areas();
   std::vector<SDL_Rect>& shown = shown_rects_;
   shown.clear();
   const std::array<uint32_t, 256> lut = indexed ? dac_colours(m.dac) : std::array<uint32_t, 256>{};
   for (const ViewRect& a : areas) {
     if (indexed) {
-      draw_indexed(damage_.indices(), w, lut, r, a, pixels, pitch);
+      draw_indexed(m.damage.indices(), w, lut, r, a, pixels, pitch);
       shown.push_back({r.x + a.x * k, r.y + a.y * k, a.w * k, a.h * k});
       continue;
     }
