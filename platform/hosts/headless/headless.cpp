@@ -396,6 +396,8 @@ void HeadlessHost::finish(int status) {
   if (capture_.running() && !capture_.stop(now_us()))
     std::fprintf(stderr, "headless: cannot write %s\n", capture_.path().c_str());
   recorder_.end(now_ns_, machine().services, status);
+  if (const std::string failure = recorder_.take_failure(); !failure.empty())
+    std::fprintf(stderr, "headless: %s\n", failure.c_str());
   if (state_file_.empty()) return;
   const Machine& m = machine();
   std::ostringstream s;
@@ -407,7 +409,8 @@ void HeadlessHost::finish(int status) {
   s << "vector1C " << (timer_vector_is_default(0x1C) ? "default" : "hooked") << "\n";
   s << "speaker " << m.speaker_hz << "\n";
   const std::string text = s.str();
-  write_bytes(state_file_, text.data(), text.size());
+  if (!write_bytes(state_file_, text.data(), text.size()))
+    std::fprintf(stderr, "headless: cannot write %s\n", state_file_.c_str());
 }
 
 std::unique_ptr<Host> make_headless_host(const HostOptions& o, std::string& error) {

@@ -112,6 +112,7 @@ class SdlHost final : public Host {
   void fit_window();
   void screenshot();
   void toggle_capture();
+  void report_recording();
   void cue_missing();
   void title_note(const std::string& note, uint64_t us = kTitleNoteUs);
   void end_title_note(uint64_t now);
@@ -315,6 +316,7 @@ void SdlHost::poll() {
   if (capture_due_) toggle_capture();
   shot_due_ = capture_due_ = false;
   capture_.sample(m, now_us());
+  report_recording();
   present_if_due(now);
   end_title_note(now);
 }
@@ -322,6 +324,16 @@ void SdlHost::poll() {
 void SdlHost::finish(int status) {
   if (capture_.running()) toggle_capture();
   recorder_.end(clock_.now_ns(), machine().services, status);
+  report_recording();
+}
+
+// A recording that can no longer be written is said once, on standard
+// error and in the title.
+void SdlHost::report_recording() {
+  const std::string failure = recorder_.take_failure();
+  if (failure.empty()) return;
+  std::fprintf(stderr, "%s: %s\n", name_.c_str(), failure.c_str());
+  if (!XConnection::gone()) title_note(failure, kSavedNoteUs);
 }
 
 // Sleeps until machine time `t` is due, handling window events meanwhile;

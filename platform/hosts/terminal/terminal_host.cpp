@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -322,6 +323,9 @@ void TerminalHost::screenshot() {
 void TerminalHost::finish(int status) {
   recorder_.end(clock_.now_ns(), machine().services, status);
   stop();
+  // Said once the terminal is back, where it can be read.
+  if (const std::string failure = recorder_.take_failure(); !failure.empty())
+    std::fprintf(stderr, "%s\n", failure.c_str());
 }
 
 void TerminalHost::present() {
