@@ -4,7 +4,7 @@
 #include "base/tcvn3.h"
 #include "bexta.h"
 #include "platform/conv.h"
-#include "platform/machine/scan_codes.h"
+#include "platform/keys.h"
 
 using bx::LIST;
 

@@ -5,7 +5,6 @@
 #include <ctime>
 #include <utility>
 
-#include "platform/hosts/headless/headless.h"
 #include "platform/process.h"
 
 namespace pc {
