@@ -14,30 +14,15 @@ in one of two places:
 Each key comes 40 to 80 ms after the last answer, at random.
 
 usage: key_to_terminal.py BEXTA [menu|field] [ROUNDS]"""
-import fcntl, os, pty, random, re, select, statistics, struct, sys, tempfile, termios, time
+import os, random, re, select, statistics, sys, time
 
-exe = os.path.abspath(sys.argv[1])
+from pty_program import start, drain
+
+exe = sys.argv[1]
 mode = sys.argv[2] if len(sys.argv) > 2 else "menu"
 rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 200
-pid, fd = pty.fork()
-if pid == 0:
-    fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 30, 100, 0, 0))
-    os.environ["TERM"] = "xterm"
-    os.chdir(tempfile.mkdtemp())
-    os.execv(exe, [exe, "--host=terminal"])
-
-
-def drain(seconds):
-    end = time.monotonic() + seconds
-    while (left := end - time.monotonic()) > 0:
-        if select.select([fd], [], [], left)[0]:
-            try:
-                os.read(fd, 65536)
-            except OSError:
-                sys.exit(f"the program ended: {os.waitpid(pid, 0)}")
-
-
-drain(2.0)
+pid, fd = start(exe)
+drain(pid, fd, 2.0)
 if mode == "menu":
     setup = (b"\r",)
     keys = (b"\x1b[B", b"\x1b[A")
@@ -50,11 +35,11 @@ else:
     answers = (re.compile(first_cell + rb"(?:\x1b\[[0-9;]*m)*a"), re.compile(first_cell))
 for key in setup:
     os.write(fd, key)
-    drain(0.5)
+    drain(pid, fd, 0.5)
 random.seed(27)
 got = []
 for i in range(rounds):
-    drain(random.uniform(0.04, 0.08))
+    drain(pid, fd, random.uniform(0.04, 0.08))
     os.write(fd, keys[i % 2])
     t0 = time.monotonic()
     out = b""
