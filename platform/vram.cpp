@@ -55,11 +55,8 @@ void fill_bytes(uint8_t* p, uint8_t c, uint32_t n) {
 
 }  // namespace
 
-void WindowWriter::aim() {
-  Video& v = machine().video;
-  const uint32_t at = (v.window_pos[0] % (Video::kVramBytes / Video::kWindowBytes)) << 16;
-  window_ = v.vram.data() + at;
-  marks_ = v.written.data() + (at >> kMarkShift);
+void WindowWriter::power_on() {
+  machine();
 }
 
 void WindowWriter::fill(uint16_t off, uint8_t c, uint32_t n, bool XOR) {

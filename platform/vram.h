@@ -6,7 +6,11 @@
 
 #include <cstdint>
 
+#include "platform/pc.h"
+
 namespace pc {
+
+struct Machine;
 
 class WindowWriter {
  public:
@@ -16,7 +20,13 @@ class WindowWriter {
 
   WindowWriter() { aim(); }
   // After window A moved.
-  void aim();
+  void aim() {
+    if (!window_a.vram) [[unlikely]]
+      power_on();
+    const uint32_t at = (*window_a.position % WindowA::kBanks) << 16;
+    window_ = window_a.vram + at;
+    marks_ = marks_at_0_ + (at >> kMarkShift);
+  }
   // c at window offset `off`, or XORed in; true when the byte changed. Only
   // a change is recorded: the rings are drawn again on every pass.
   bool put(uint16_t off, uint8_t c, bool XOR) {
@@ -32,6 +42,10 @@ class WindowWriter {
   uint8_t get(uint16_t off) const { return window_[off]; }
 
  private:
+  friend struct Machine;
+  static void power_on();                        // the machine, made at first use
+  static inline uint8_t* marks_at_0_ = nullptr;  // the machine's record of bank 0
+
   uint8_t* window_ = nullptr;
   uint8_t* marks_ = nullptr;
 };

@@ -18,6 +18,7 @@ void make_machine() {
   Video& v = g_machine->video;
   static_assert(Video::kVramBytes / Video::kWindowBytes == WindowA::kBanks);
   window_a = {v.vram.data(), &v.window_pos[0], &v.touched_banks};
+  g_machine->attach_writers();
 }
 }  // namespace
 

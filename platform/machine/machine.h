@@ -124,6 +124,8 @@ struct Machine {
   uint32_t rand_next = 1;
   uint32_t idle_streak = 0;
   uint64_t services = 0;  // service points that reached the host, since power-on
+  // Points window A's writers at this machine's records.
+  void attach_writers() { WindowWriter::marks_at_0_ = video.written.data(); }
   // The screen's damage since the host last took it, once a frame.
   Damage damage;
   bool take_damage() { return damage.take(*this); }
