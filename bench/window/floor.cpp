@@ -2,7 +2,7 @@
 // changes one rectangle of a 640 x 480 picture of palette indices 60 times
 // a second, converts only that rectangle at the window's scale into SDL's
 // window surface and presents it. Nothing else: no machine, no emulation.
-//   bench_floor [--scale=N] [--seconds=S] [--area=WxH]
+//   window_floor [--scale=N] [--seconds=S] [--area=WxH]
 #include <SDL.h>
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #!/bin/sh
-# Idle CPU of veko at 2x beside the floor (bench_floor), measured at the
+# Idle CPU of veko at 2x beside the floor (window_floor), measured at the
 # same time, each on a private Xvfb so that the program's and the X
 # server's share are counted apart. Any number of veko builds may be given,
 # as before and after a change.
-#   bench/window/idle_vs_floor.sh BUILD/bin/bench_floor VEKO [VEKO...]
+#   bench/window/idle_vs_floor.sh BUILD/bin/window_floor VEKO [VEKO...]
 # MEASURE_SECONDS (default 20); KEYS are pressed after the splash.
 set -eu
 floor=$1

@@ -1,6 +1,6 @@
 // Key to window: the time from a key sent through XTEST until the window's
 // pixels change in any of the given areas, read back with XGetImage.
-//   bench_key_to_window WINDOW KEY ROUNDS CALM_MS X,Y,W,H...
+//   key_to_window WINDOW KEY ROUNDS CALM_MS X,Y,W,H...
 // WINDOW is the X window's id, KEY a keysym name (Tab), CALM_MS the pause
 // before each key. Prints each round's milliseconds, then the median.
 #include <X11/Xlib.h>

@@ -2,7 +2,7 @@
 # Key to window for veko at 2x on a private Xvfb: Tab moves the highlight
 # along the command bar; the time until the bar's pixels change, median of
 # ROUNDS (30), each key after CALM_MS (2500) without input.
-#   bench/window/key_to_window.sh BUILD/bin/bench_key_to_window VEKO [ROUNDS [CALM_MS]]
+#   bench/window/key_to_window.sh BUILD/bin/key_to_window VEKO [ROUNDS [CALM_MS]]
 set -eu
 tool=$(realpath "$1")
 veko=$(realpath "$2")
