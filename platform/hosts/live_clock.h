@@ -59,7 +59,7 @@ inline bool keys_waiting(const Machine& m) {
 class LiveClock {
  public:
   // Ahead of real time by this much, the host sleeps until it is not.
-  static constexpr uint64_t kSleepAheadNs = 1'000'000;
+  static constexpr uint64_t kMaxLeadNs = 1'000'000;
   // Behind real time by more than this, machine time catches up.
   static constexpr uint64_t kCatchUpNs = 100'000'000;
 
@@ -74,11 +74,11 @@ class LiveClock {
   // Work or an idle poll at real time `real`; returns how long to sleep.
   uint64_t advance(uint64_t real, uint64_t ns, uint64_t horizon = 0) {
     now_ns_ += ns;
-    return now_ns_ >= std::max(horizon, real + kSleepAheadNs) ? now_ns_ - real : 0;
+    return now_ns_ >= std::max(horizon, real + kMaxLeadNs) ? now_ns_ - real : 0;
   }
   // A wait for machine time `t` that ends before the horizon takes no real
   // time: machine time is t at once. Returns whether it was.
-  bool run_ahead(uint64_t t, uint64_t horizon) {
+  bool skip_wait(uint64_t t, uint64_t horizon) {
     if (t >= horizon) return false;
     now_ns_ = std::max(now_ns_, t);
     return true;

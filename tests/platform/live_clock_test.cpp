@@ -40,13 +40,13 @@ TEST(LiveClock, RunsAheadUntilTheHorizonThenSleepsItOff) {
   EXPECT_EQ(c.advance(0, 10'000'000, 16'000'000), 0u);
   EXPECT_EQ(c.lead_ns(0), 10'000'000u);
   // A wait that ends before the horizon takes no real time.
-  EXPECT_TRUE(c.run_ahead(15'000'000, 16'000'000));
+  EXPECT_TRUE(c.skip_wait(15'000'000, 16'000'000));
   EXPECT_EQ(c.now_ns(), 15'000'000u);
   // An earlier time never turns the clock back.
-  EXPECT_TRUE(c.run_ahead(12'000'000, 16'000'000));
+  EXPECT_TRUE(c.skip_wait(12'000'000, 16'000'000));
   EXPECT_EQ(c.now_ns(), 15'000'000u);
   // One that reaches it is left to real time.
-  EXPECT_FALSE(c.run_ahead(16'000'000, 16'000'000));
+  EXPECT_FALSE(c.skip_wait(16'000'000, 16'000'000));
   EXPECT_EQ(c.now_ns(), 15'000'000u);
   // Reaching the horizon sleeps off the whole lead.
   EXPECT_EQ(c.advance(2'000'000, 1'000'000, 16'000'000), 14'000'000u);

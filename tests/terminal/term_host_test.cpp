@@ -392,7 +392,7 @@ TEST_F(HostTest, MachineTimeIsPacedToRealTime) {
   const uint64_t m0 = host->now_us();
   for (int i = 0; i < 6000; ++i) host->charge_ns(500);
   EXPECT_EQ(host->now_us() - m0, 3'000u);
-  EXPECT_GE(real_us() + pc::LiveClock::kSleepAheadNs / 1000, host->now_us());
+  EXPECT_GE(real_us() + pc::LiveClock::kMaxLeadNs / 1000, host->now_us());
 }
 
 }  // namespace

@@ -341,7 +341,7 @@ void SdlHost::report_recording() {
 // to carry out. A frame due during the wait wakes the host, and the wait
 // may then end at once, machine time running ahead to the next frame.
 void SdlHost::wait(uint64_t t) {
-  if (clock_.run_ahead(t * 1000, horizon_ns(real_ns()))) return;
+  if (clock_.skip_wait(t * 1000, horizon_ns(real_ns()))) return;
   for (;;) {
     const uint64_t now = real_ns() / 1000;
     if (now >= t || !inbox_.empty() || shot_due_ || capture_due_) {
@@ -350,7 +350,7 @@ void SdlHost::wait(uint64_t t) {
     }
     present_if_due(now);
     // Once the frame is out, machine time may run on to the next.
-    if (clock_.run_ahead(t * 1000, horizon_ns(real_ns()))) return;
+    if (clock_.skip_wait(t * 1000, horizon_ns(real_ns()))) return;
     end_title_note(now);
     uint64_t until = t;
     if (title_note_until_us_) until = std::min(until, std::max(now, title_note_until_us_));
