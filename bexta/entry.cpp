@@ -6,7 +6,7 @@
 #include "bexta.h"
 #include "common/t_font.h"
 #include "platform/conv.h"
-#include "platform/machine/scan_codes.h"
+#include "platform/keys.h"
 
 using bx::LIST;
 

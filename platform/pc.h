@@ -46,7 +46,7 @@ uint8_t* far_segment(uint16_t seg, uint16_t off);
 // window's position), 0xB800 colour text memory (the first 4000 bytes are
 // the 80 x 25 cells), 0xC000 the video BIOS ROM, 0x0040 the BIOS data area.
 // Any 16-bit offset stays inside the segment's storage; other segments give
-// nullptr. Window A marks its bank as written for the window host.
+// nullptr. Window A marks its bank as written for the hosts.
 //
 // Window A as the machine keeps it, so that MK_FP(0xA000, ...) on the pixel
 // path needs no call. Empty until the machine exists.
@@ -54,10 +54,7 @@ struct WindowA {
   uint8_t* vram = nullptr;             // bank 0
   const uint32_t* position = nullptr;  // window position, in 64 KB banks
   uint32_t* touched = nullptr;         // a bit for each bank handed out
-  uint8_t* written = nullptr;          // a byte for each kWrittenBytes of VRAM
   static constexpr uint32_t kBanks = 16;
-  static constexpr uint32_t kWrittenShift = 6;
-  static constexpr uint32_t kWrittenBytes = 1u << kWrittenShift;
 };
 extern WindowA window_a;
 
@@ -68,29 +65,6 @@ inline uint8_t* MK_FP(uint16_t seg, uint16_t off) {
     return window_a.vram + (bank << 16) + off;
   }
   return far_segment(seg, off);
-}
-
-// Window A at offset 0 for a writer that says what it writes through
-// vram_written, so that its bank is not marked as a whole: the window host
-// then looks at only those bytes.
-inline uint8_t* window_a_reported() {
-  if (window_a.vram) [[likely]]
-    return window_a.vram + ((*window_a.position % WindowA::kBanks) << 16);
-  return far_segment(0xA000, 0);
-}
-// The written marks of `window`, a window_a_reported() pointer: the byte at
-// window offset `off` is marked by marks[off >> WindowA::kWrittenShift] = 1.
-// nullptr while there is nothing to report to.
-inline uint8_t* written_marks(const uint8_t* window) {
-  if (!window_a.written) return nullptr;
-  return window_a.written + (size_t(window - window_a.vram) >> WindowA::kWrittenShift);
-}
-// `bytes` written from `p`, a pointer into window A.
-inline void vram_written(const uint8_t* p, uint32_t bytes = 1) {
-  if (!window_a.written || bytes == 0) return;
-  const size_t first = size_t(p - window_a.vram) >> WindowA::kWrittenShift;
-  const size_t last = size_t(p + bytes - 1 - window_a.vram) >> WindowA::kWrittenShift;
-  for (size_t i = first; i <= last; ++i) window_a.written[i] = 1;
 }
 
 // A segment:offset pair packed as a 32-bit far address, and back.

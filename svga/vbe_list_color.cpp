@@ -1,6 +1,6 @@
 // The colour picker: a small movable window over a strip of palette entries.
 #include "base/tcvn3.h"
-#include "platform/machine/scan_codes.h"
+#include "platform/keys.h"
 #include "platform/pc.h"
 #include "svga/ms_vbe.h"
 #include "svga/vbe_color.h"

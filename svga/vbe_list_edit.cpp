@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "common/t_font.h"
-#include "platform/machine/scan_codes.h"
+#include "platform/keys.h"
 #include "platform/pc.h"
 #include "svga/font.h"
 #include "svga/ms_vbe.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine/scan_codes.h"
+#include "platform/keys.h"
 #include "platform/pc.h"
 #include "svga/font.h"
 #include "svga/ms_vbe.h"

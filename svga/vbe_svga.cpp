@@ -69,10 +69,10 @@ inline uint8_t* pixel_address(int16_t x, int16_t y) {
   return pc::MK_FP(0xA000, uint16_t(offset));
 }
 
-// The same for a reader, or a writer that reports what it writes.
-inline uint8_t* reported_address(uint32_t offset) {
+// The window's writer, the window moved to reach `offset`.
+inline pc::WindowWriter writer_at(uint32_t offset) {
   reach(offset);
-  return pc::window_a_reported() + uint16_t(offset);
+  return pc::WindowWriter();
 }
 
 // Fills one whole bank, positioning window A in 64 KB units through the BIOS.
@@ -200,58 +200,9 @@ void switch_bank(uint16_t bank) {
 
 void PutPixel640x480x256(int16_t x, int16_t y, int32_t color, uint8_t XOR) {
   if (x > LIMIT_X2 || x < LIMIT_X1 || y > LIMIT_Y2 || y < LIMIT_Y1) return;
-  uint8_t* p = reported_address(uint32_t(int32_t(y) * bytesperline + x));
-  if (put_byte(p, uint8_t(color), XOR)) pc::vram_written(p);
+  const uint32_t offset = uint32_t(int32_t(y) * bytesperline + x);
+  writer_at(offset).put(uint16_t(offset), uint8_t(color), XOR);
 }
-
-namespace {
-using pc::load64;
-using pc::repeat8;
-
-void xor_bytes(uint8_t* p, uint8_t c, uint32_t n) {
-  const uint64_t wide = repeat8(c);
-  uint32_t i = 0;
-  for (; i + 8 <= n; i += 8) pc::store64(p + i, load64(p + i) ^ wide);
-  for (; i < n; ++i) p[i] ^= c;
-}
-
-// Where p[0..n) first and last holds a byte other than c; n for nowhere.
-uint32_t first_not(const uint8_t* p, uint8_t c, uint32_t n) {
-  const uint64_t wide = repeat8(c);
-  uint32_t i = 0;
-  while (i + 8 <= n && load64(p + i) == wide) i += 8;
-  while (i < n && p[i] == c) ++i;
-  return i;
-}
-uint32_t last_not(const uint8_t* p, uint8_t c, uint32_t n) {
-  const uint64_t wide = repeat8(c);
-  uint32_t i = n;
-  while (i >= 8 && load64(p + i - 8) == wide) i -= 8;
-  while (i > 0 && p[i - 1] == c) --i;
-  return i - 1;
-}
-
-// memset for the short rows of discs and marks, without the call.
-void fill_bytes(uint8_t* p, uint8_t c, uint32_t n) {
-  if (n >= 16) {
-    std::memset(p, c, n);
-    return;
-  }
-  const uint64_t wide = repeat8(c);
-  if (n >= 8) {
-    std::memcpy(p, &wide, 8);
-    std::memcpy(p + n - 8, &wide, 8);
-  } else if (n >= 4) {
-    const uint32_t w = uint32_t(wide);
-    std::memcpy(p, &w, 4);
-    std::memcpy(p + n - 4, &w, 4);
-  } else if (n > 0) {
-    p[0] = c;
-    p[n / 2] = c;
-    p[n - 1] = c;
-  }
-}
-}  // namespace
 
 void put_run(int16_t x1, int16_t x2, int16_t y, int32_t color, uint8_t XOR) {
   if (Putpixel != PutPixel640x480x256 || LIMIT_X1 < 0 || LIMIT_Y1 < 0 || bytesperline <= 0) {
@@ -268,24 +219,15 @@ void put_run(int16_t x1, int16_t x2, int16_t y, int32_t color, uint8_t XOR) {
   const uint8_t c = uint8_t(color);
   while (offset < end) {
     const uint32_t piece = std::min(end, (offset | 0xFFFFu) + 1) - offset;
-    uint8_t* p = reported_address(offset);
-    if (XOR) {
-      if (c) {
-        xor_bytes(p, c, piece);
-        pc::vram_written(p, piece);
-      }
-    } else if (const uint32_t first = first_not(p, c, piece); first < piece) {
-      const uint32_t n = last_not(p, c, piece) + 1 - first;
-      fill_bytes(p + first, c, n);
-      pc::vram_written(p + first, n);
-    }
+    writer_at(offset).fill(uint16_t(offset), c, piece, XOR);
     offset += piece;
   }
 }
 
 int32_t GetPixel640x480x256(int16_t x, int16_t y) {
   if (x < 0 || y < 0 || x > getmaxx || y > getmaxy) return 0;
-  return *reported_address(uint32_t(int32_t(y) * bytesperline + x));
+  const uint32_t offset = uint32_t(int32_t(y) * bytesperline + x);
+  return writer_at(offset).get(uint16_t(offset));
 }
 
 uint8_t* Getpointer640x480x256(int16_t x, int16_t y) {

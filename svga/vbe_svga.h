@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/pc.h"
+#include "platform/vram.h"
 
 // ---- VBE records (byte layouts as the BIOS fills them) ----
 
@@ -83,23 +84,13 @@ int16_t getModeInfo(uint16_t mode, ModeInfoBlock* block);
 void setVBEMode(uint16_t mode);
 uint16_t getVBEMode();
 
-// Writes c at p, or XORs it in; true when the byte changed. Only a change
-// is reported: the rings are drawn again on every pass.
-inline bool put_byte(uint8_t* p, uint8_t c, uint8_t XOR) {
-  const uint8_t now = XOR ? uint8_t(*p ^ c) : c;
-  if (now == *p) return false;
-  *p = now;
-  return true;
-}
-
 void PutPixel640x480x256(int16_t x, int16_t y, int32_t color, uint8_t XOR);
 // Moves window A to `bank` for the pixel writers and caches it in CurrentBank.
 void switch_bank(uint16_t bank);
 // PutPixel640x480x256 for the many pixels of one drawing call: the clip box,
-// the line length, the bank, the window's address and its written marks are
-// read once and kept in registers, where a global would be read again after
-// every store. The window moves through switch_bank when the bank changes,
-// as pixel by pixel.
+// the line length, the bank and the window's writer are read once and kept
+// in registers, where a global would be read again after every store. The window moves through
+// switch_bank when the bank changes, as pixel by pixel.
 class Pen640x480 {
  public:
   Pen640x480()
@@ -108,9 +99,7 @@ class Pen640x480 {
         x2_(LIMIT_X2),
         y2_(LIMIT_Y2),
         bytes_per_line_(bytesperline),
-        bank_(CurrentBank) {
-    aim();
-  }
+        bank_(CurrentBank) {}
   void operator()(int16_t x, int16_t y, int32_t color, uint8_t XOR) {
     if (x > x2_ || x < x1_ || y > y2_ || y < y1_) return;
     const uint32_t offset = uint32_t(int32_t(y) * bytes_per_line_ + x);
@@ -119,24 +108,16 @@ class Pen640x480 {
     if (bank != bank_) [[unlikely]] {
       switch_bank(bank);
       bank_ = bank;
-      aim();
+      window_.aim();
     }
-    const uint16_t off = uint16_t(offset);
-    uint8_t* p = window_ + off;
-    if (put_byte(p, c, XOR) && marks_) marks_[off >> pc::WindowA::kWrittenShift] = 1;
+    window_.put(uint16_t(offset), c, XOR);
   }
 
  private:
-  void aim() {
-    window_ = pc::window_a_reported();
-    marks_ = pc::written_marks(window_);
-  }
-
   int16_t x1_, y1_, x2_, y2_;
   int32_t bytes_per_line_;
   uint16_t bank_;
-  uint8_t* window_;
-  uint8_t* marks_;
+  pc::WindowWriter window_;
 };
 int32_t GetPixel640x480x256(int16_t x, int16_t y);
 // Putpixel from (x1, y) to (x2, y), left to right: with the mode's own

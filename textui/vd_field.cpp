@@ -3,7 +3,7 @@
 
 #include "common/t_font.h"
 #include "platform/conv.h"
-#include "platform/machine/scan_codes.h"
+#include "platform/keys.h"
 #include "vd_ega.h"
 
 namespace vd_string {

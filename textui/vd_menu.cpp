@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/conv.h"
-#include "platform/machine/scan_codes.h"
+#include "platform/keys.h"
 #include "vd_ega.h"
 
 using bx::LIST;

@@ -5,7 +5,7 @@
 
 #include "base/tcvn3.h"
 #include "platform/conv.h"
-#include "platform/machine/scan_codes.h"
+#include "platform/keys.h"
 #include "platform/pc.h"
 #include "svga/font.h"
 #include "svga/ms_vbe.h"

@@ -3,7 +3,7 @@
 
 #include "base/tcvn3.h"
 #include "platform/conv.h"
-#include "platform/machine/scan_codes.h"
+#include "platform/keys.h"
 #include "svga/ms_vbe.h"
 #include "svga/vbe_svga.h"
 #include "veko/struct.h"

@@ -3,35 +3,20 @@
 written to the pseudo-terminal until the pull-down menu it closes is redrawn.
 
 usage: escape_latency.py BEXTA [ROUNDS]"""
-import os, pty, re, select, statistics, sys, time, fcntl, termios, struct
+import os, re, select, statistics, sys, time
 
-exe = os.path.abspath(sys.argv[1])
+from pty_program import start, drain
+
 rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 30
-pid, fd = pty.fork()
-if pid == 0:
-    fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 30, 100, 0, 0))
-    os.environ["TERM"] = "xterm"
-    os.chdir("/tmp")
-    os.execv(exe, [exe, "--host=terminal"])
-
-
-def drain(seconds):
-    end = time.monotonic() + seconds
-    while (left := end - time.monotonic()) > 0:
-        if select.select([fd], [], [], left)[0]:
-            try:
-                os.read(fd, 65536)
-            except OSError:
-                sys.exit(f"the program ended: {os.waitpid(pid, 0)}")
-
+pid, fd = start(sys.argv[1])
 
 # A cursor move to the rows the pull-down covers.
 menu_rows = re.compile(rb"\x1b\[(?:[6-9]|1[0-2]);\d+H")
-drain(2.0)
+drain(pid, fd, 2.0)
 got = []
 for _ in range(rounds):
     os.write(fd, b"\r")
-    drain(0.3)
+    drain(pid, fd, 0.3)
     os.write(fd, b"\x1b")
     t0 = time.monotonic()
     out = b""
@@ -41,7 +26,7 @@ for _ in range(rounds):
             if menu_rows.search(out):
                 got.append((time.monotonic() - t0) * 1000)
                 break
-    drain(0.2)
+    drain(pid, fd, 0.2)
 os.kill(pid, 15)
 os.waitpid(pid, 0)
 got.sort()

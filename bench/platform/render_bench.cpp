@@ -54,9 +54,8 @@ BENCHMARK(BM_RenderText80x25)->Unit(benchmark::kMicrosecond);
 // The check the host runs up to 60 times a second when nothing changed.
 void BM_UnchangedCheckGraphics640x480(benchmark::State& state) {
   machine_in_mode(0x101);
-  pc::ScreenWatch w;
-  w.changed(pc::machine());
-  for (auto _ : state) benchmark::DoNotOptimize(w.changed(pc::machine()));
+  pc::machine().take_damage();
+  for (auto _ : state) benchmark::DoNotOptimize(pc::machine().take_damage());
 }
 BENCHMARK(BM_UnchangedCheckGraphics640x480)->Unit(benchmark::kMicrosecond);
 
@@ -102,17 +101,16 @@ void screen_with_ring() {
 // The window host's path: changed parts from the palette indices.
 void BM_PresentDamage2x(benchmark::State& state) {
   screen_with_ring();
-  pc::ScreenWatch w;
   std::vector<uint32_t> window(1280 * 960);
   const pc::ViewRect r{0, 0, 1280, 960};
-  w.changed(pc::machine());
+  pc::machine().take_damage();
   int frame = 0;
   for (auto _ : state) {
     change_screen(int(state.range(0)), ++frame);
-    if (w.changed(pc::machine())) {
+    if (pc::machine().take_damage()) {
       const auto lut = pc::dac_colours(pc::machine().dac);
-      for (const pc::ViewRect& a : w.areas())
-        pc::draw_indexed(w.indices(), 640, lut, r, a, window.data(), 1280);
+      for (const pc::ViewRect& a : pc::machine().damage.areas())
+        pc::draw_indexed(pc::machine().damage.indices(), 640, lut, r, a, window.data(), 1280);
     }
     benchmark::DoNotOptimize(window.data());
   }

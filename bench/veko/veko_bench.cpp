@@ -82,18 +82,17 @@ void BM_LookAfterPass(benchmark::State& state) {
   const int k = int(state.range(0));
   std::vector<uint32_t> window(size_t(640 * k) * 480 * k);
   const pc::ViewRect r{0, 0, 640 * k, 480 * k};
-  pc::ScreenWatch watch;
-  watch.changed(pc::machine());
+  pc::machine().take_damage();
   int n = 0;
   for (auto _ : state) {
     state.PauseTiming();
     pass();
     if (++n % 3 == 0) handler();
     state.ResumeTiming();
-    if (!watch.changed(pc::machine())) continue;
+    if (!pc::machine().take_damage()) continue;
     const auto lut = pc::dac_colours(pc::machine().dac);
-    for (const pc::ViewRect& a : watch.areas())
-      pc::draw_indexed(watch.indices(), 640, lut, r, a, window.data(), 640 * k);
+    for (const pc::ViewRect& a : pc::machine().damage.areas())
+      pc::draw_indexed(pc::machine().damage.indices(), 640, lut, r, a, window.data(), 640 * k);
   }
   benchmark::DoNotOptimize(window.data());
 }
@@ -103,14 +102,13 @@ BENCHMARK(BM_LookAfterPass)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 // sleep this machine's caches and TLB are cold, and a pass costs several times more.
 void BM_PassAfterSleep(benchmark::State& state) {
   start_radar();
-  pc::ScreenWatch watch;
-  watch.changed(pc::machine());
+  pc::machine().take_damage();
   for (auto _ : state) {
     state.PauseTiming();
     std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
     state.ResumeTiming();
     pass();
-    watch.changed(pc::machine());
+    pc::machine().take_damage();
   }
 }
 BENCHMARK(BM_PassAfterSleep)->Arg(0)->Arg(16)->Unit(benchmark::kMicrosecond)->UseRealTime();

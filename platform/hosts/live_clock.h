@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/machine/machine.h"
+
 namespace pc {
 
 // A kbhit that finds nothing lets this much machine time pass, in every host.
@@ -15,49 +17,55 @@ inline constexpr uint64_t kIdleStepNs = 20'000;
 // The screen is shown at most 60 times a second.
 inline constexpr uint64_t kPresentEveryUs = 1'000'000 / 60;
 
-// When the screen may next be shown: once a beat of kPresentEveryUs at the
-// most. Nothing changes the screen during a wait, so a frame whose beat
-// falls within one is shown as the wait starts; the beat stays, and so does
-// the rate.
-//
-// A display that can hold a frame back until a given time lets the host
-// hand a frame over before its beat, and so wake once for several frames.
-class FrameBeat {
+// When a host looks at the screen for damage and presents it: at most once
+// a frame, and a look that finds nothing new does not put the next present
+// off. Once the program has taken the keys it was given, the host looks at
+// every service point for a frame and presents what it draws for them at
+// once. Real time, in microseconds.
+class FramePacer {
  public:
-  enum class Send { kNot, kNow, kAtBeat };
-
-  uint64_t next_us() const { return next_us_; }
-  // Whether a frame is due when the screen stays as it is until `calm_until`
-  // (now itself outside a wait).
-  bool due(uint64_t calm_until) const { return next_us_ <= calm_until; }
-  // How the frame of a screen that stays as it is until `calm_until` goes
-  // out at `now`: once its beat has come, now; before it, at the beat when
-  // the display can `hold` it, else now where `early` allows.
-  Send send(uint64_t now, uint64_t calm_until, bool hold, bool early) const {
-    if (next_us_ <= now) return Send::kNow;
-    if (!due(calm_until)) return Send::kNot;
-    if (hold) return Send::kAtBeat;
-    return early ? Send::kNow : Send::kNot;
+  // Whether to look at the screen at `now`, and when it is next due.
+  bool due(uint64_t now) const { return now >= next_look_us_; }
+  uint64_t next_us() const { return next_look_us_; }
+  // At a service point: whether key bytes wait for the program before and
+  // after its input is delivered.
+  void keys(uint64_t now, bool waiting_before, bool waiting_after) {
+    if (keys_waiting_ && !waiting_before) {
+      eager_until_us_ = now + kPresentEveryUs;
+      next_look_us_ = now;
+    }
+    keys_waiting_ = waiting_after;
   }
-  // A frame went out to show at `at`.
-  void shown(uint64_t at) { next_us_ = std::max(next_us_, at) + kPresentEveryUs; }
+  // A look at `now`, which presented a frame or found nothing new.
+  void looked(uint64_t now, bool presented) {
+    if (presented) eager_until_us_ = 0;
+    next_look_us_ = now < eager_until_us_ ? now : now + kPresentEveryUs;
+  }
+  // Something outside the screen (a new size) asks for a present now.
+  void now() { next_look_us_ = 0; }
 
  private:
-  uint64_t next_us_ = 0;
+  uint64_t next_look_us_ = 0, eager_until_us_ = 0;
+  bool keys_waiting_ = false;
 };
+
+// Whether key bytes wait for the program.
+inline bool keys_waiting(const Machine& m) {
+  return !m.keyboard.bytes.empty() || m.keyboard.pushed_back >= 0;
+}
 
 // All times in nanoseconds; real time counts from the same start as machine
 // time.
 class LiveClock {
  public:
   // Ahead of real time by this much, the host sleeps until it is not.
-  static constexpr uint64_t kSleepAheadNs = 1'000'000;
+  static constexpr uint64_t kMaxLeadNs = 1'000'000;
   // Behind real time by more than this, machine time catches up.
   static constexpr uint64_t kCatchUpNs = 100'000'000;
 
   // A host may let machine time run ahead of real time until a `horizon`,
-  // such as its next frame, and so sleep once a frame rather than at every
-  // wait: what the screen shows at each frame stays the same.
+  // its next frame, and so sleep once a frame rather than at every wait:
+  // what the screen shows at each frame stays the same.
 
   uint64_t now_ns() const { return now_ns_; }
   // How far machine time is ahead of real time `real`.
@@ -66,11 +74,11 @@ class LiveClock {
   // Work or an idle poll at real time `real`; returns how long to sleep.
   uint64_t advance(uint64_t real, uint64_t ns, uint64_t horizon = 0) {
     now_ns_ += ns;
-    return now_ns_ >= std::max(horizon, real + kSleepAheadNs) ? now_ns_ - real : 0;
+    return now_ns_ >= std::max(horizon, real + kMaxLeadNs) ? now_ns_ - real : 0;
   }
   // A wait for machine time `t` that ends before the horizon takes no real
   // time: machine time is t at once. Returns whether it was.
-  bool run_ahead(uint64_t t, uint64_t horizon) {
+  bool skip_wait(uint64_t t, uint64_t horizon) {
     if (t >= horizon) return false;
     now_ns_ = std::max(now_ns_, t);
     return true;

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
-#include "platform/hosts/headless/headless.h"
 #include "platform/process.h"
 
 namespace pc {
@@ -59,8 +59,24 @@ bool Recorder::open(const std::string& path, const std::string& host,
                "# \"at MS service N\": what follows reached the machine at machine time MS,\n"
                "# at its N-th service point.\n",
                name.c_str(), host.c_str(), when, command.c_str());
-  std::fflush(file_);
+  if (std::fflush(file_) != 0) {
+    error = "cannot write the recording " + path + " (" + std::strerror(errno) + ")";
+    std::fclose(file_);
+    file_ = nullptr;
+    return false;
+  }
   return true;
+}
+
+void Recorder::failed() {
+  if (broken_) return;
+  broken_ = true;
+  failure_ =
+      "cannot write the recording " + path_ + " (" + std::strerror(errno) + "); it ends here";
+}
+
+std::string Recorder::take_failure() {
+  return std::exchange(failure_, std::string());
 }
 
 void Recorder::stamp(uint64_t at_ns, uint64_t service) {
@@ -72,15 +88,15 @@ void Recorder::stamp(uint64_t at_ns, uint64_t service) {
 }
 
 void Recorder::put(const std::string& text) {
-  if (!file_) return;
+  if (!file_ || broken_) return;
   if (!stamped_) {
-    std::fprintf(file_, "at %s service %llu\n", script_ms(at_ns_).c_str(),
-                 static_cast<unsigned long long>(service_));
+    if (std::fprintf(file_, "at %s service %llu\n", script_ms(at_ns_).c_str(),
+                     static_cast<unsigned long long>(service_)) < 0)
+      return failed();
     stamped_ = true;
   }
-  std::fprintf(file_, "%s\n", text.c_str());
   // A crash must not lose the input that led to it.
-  std::fflush(file_);
+  if (std::fprintf(file_, "%s\n", text.c_str()) < 0 || std::fflush(file_) != 0) failed();
 }
 
 // One key byte: a 0 is a byte of its own here, not the start of an
@@ -117,7 +133,7 @@ void Recorder::end(uint64_t at_ns, uint64_t service, int status) {
   if (sig && status == 128 + sig) put("quit " + std::to_string(status));
   put("# the program ended with status " + std::to_string(status));
   put("wait 1");
-  std::fclose(file_);
+  if (std::fclose(file_) != 0) failed();
   file_ = nullptr;
 }
 

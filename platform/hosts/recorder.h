@@ -43,12 +43,18 @@ class Recorder {
   // runs on a moment past it, so that the replay ends the same way. An end
   // by a signal is written as a quit with its status.
   void end(uint64_t at_ns, uint64_t service, int status);
+  // Why the recording could not be written on, once, the first time a write
+  // failed (a full disk); empty otherwise. Nothing more is written then.
+  std::string take_failure();
 
  private:
   void put(const std::string& text);
+  void failed();
 
   FILE* file_ = nullptr;
   std::string path_;
+  std::string failure_;
+  bool broken_ = false;
   uint64_t at_ns_ = 0, service_ = 0;
   bool stamped_ = true;  // the stamp of the coming lines is written
 };

@@ -17,7 +17,8 @@ void make_machine() {
   g_machine = new Machine();
   Video& v = g_machine->video;
   static_assert(Video::kVramBytes / Video::kWindowBytes == WindowA::kBanks);
-  window_a = {v.vram.data(), &v.window_pos[0], &v.touched_banks, v.written.data()};
+  window_a = {v.vram.data(), &v.window_pos[0], &v.touched_banks};
+  g_machine->attach_writers();
 }
 }  // namespace
 

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "platform/hosts/host.h"
+#include "platform/machine/damage.h"
 #include "platform/machine/huge_pages.h"
 #include "platform/machine/scan_codes.h"
 #include "platform/pc.h"
+#include "platform/vram.h"
 
 namespace pc {
 
@@ -44,16 +46,17 @@ struct Video {
   uint8_t cursor_start = 13, cursor_end = 14;
   uint8_t cursor_row = 0, cursor_col = 0;
   std::array<uint8_t, 17> attr_palette{};
-  // The 64 KB banks handed out through window A since the window host last
-  // looked at the screen, a bit each: where VRAM may have been written.
+  // What was written, for the damage (damage.h). The 64 KB banks handed
+  // out through window A since the damage was last taken, a bit each:
+  // where VRAM may have been written.
   uint32_t touched_banks = ~0u;
   // The bank in window A when it was last handed out, while the window has
   // not moved since; -1 when none.
   int32_t held_bank = -1;
-  // Where writers that say so wrote through window A since then, a byte
-  // for each WindowA::kWrittenBytes; their banks stay unmarked.
-  std::vector<uint8_t> written =
-      std::vector<uint8_t>((kVramBytes + kWindowBytes) >> WindowA::kWrittenShift);
+  // Where the platform's writers (vram.h) changed VRAM since then, a byte
+  // for each WindowWriter::kMarkBytes; their banks stay unmarked.
+  static constexpr uint32_t kWrittenShift = WindowWriter::kMarkShift;
+  std::vector<uint8_t> written = std::vector<uint8_t>((kVramBytes + kWindowBytes) >> kWrittenShift);
 
   bool graphics() const { return mode >= 0x100; }
   uint32_t display_offset() const { return uint32_t(start_y) * bytes_per_line + start_x; }
@@ -117,6 +120,11 @@ struct Machine {
   uint32_t rand_next = 1;
   uint32_t idle_streak = 0;
   uint64_t services = 0;  // service points that reached the host, since power-on
+  // Points window A's writers at this machine's records.
+  void attach_writers() { WindowWriter::marks_at_0_ = video.written.data(); }
+  // The screen's damage since the host last took it, once a frame.
+  Damage damage;
+  bool take_damage() { return damage.take(*this); }
 
   Host* host = nullptr;
   bool in_service = false;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "base/tcvn3.h"
 #include "base/tcvn3_text.h"
+#include "base/utf8.h"
 #include "platform/machine/machine.h"
 
 namespace pc {
@@ -74,6 +76,26 @@ void append_typed(std::string_view utf8, std::vector<PcKey>& out, size_t* missin
     const uint8_t b = uint8_t(ch);
     if (b >= 32 && b != 127) out.push_back({b, b < 128 ? scan_code_of(b) : uint8_t(0)});
   }
+}
+
+std::string script_key(uint8_t ascii, uint8_t scan) {
+  static constexpr const char* kPrefixes[] = {"", "Shift+", "Ctrl+", "Alt+"};
+  if (ascii > 32 && ascii < 127 && scan == scan_code_of(ascii))
+    return std::string("key ") + char(ascii);
+  const PcKey k{ascii, scan};
+  for (const KeyForms& f : kKeyTable)
+    for (int m = 0; m < 4; ++m)
+      if (!k.none() && f.forms[m] == k && !(m == 1 && f.forms[0] == k))
+        return std::string("key ") + kPrefixes[m] + std::string(f.name);
+  if (ascii == 0) return "ext " + std::to_string(scan);
+  if (ascii >= 128 && scan == 0 && tcvn3_from_unicode(tcvn3_to_unicode(ascii)) == ascii) {
+    std::string t = "type ";
+    text::append_utf8(t, tcvn3_to_unicode(ascii));
+    return t;
+  }
+  const std::string v = std::to_string(ascii);
+  return "byte " +
+         (scan == (ascii < 128 ? scan_code_of(ascii) : 0) ? v : v + ":" + std::to_string(scan));
 }
 
 }  // namespace pc

@@ -5,8 +5,11 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/keys.h"
 
 namespace pc {
 
@@ -19,28 +22,6 @@ struct PcKey {
   constexpr bool extended() const { return ascii == 0 && scan != 0; }
   bool operator==(const PcKey&) const = default;
 };
-
-namespace scan {
-
-constexpr uint8_t kShiftTab = 15;
-constexpr uint8_t kAltLBracket = 26;
-constexpr uint8_t kF1 = 59;
-constexpr uint8_t kF5 = 63;
-constexpr uint8_t kF10 = 68;
-constexpr uint8_t kHome = 71;
-constexpr uint8_t kUp = 72;
-constexpr uint8_t kPgUp = 73;
-constexpr uint8_t kLeft = 75;
-constexpr uint8_t kRight = 77;
-constexpr uint8_t kEnd = 79;
-constexpr uint8_t kDown = 80;
-constexpr uint8_t kPgDn = 81;
-constexpr uint8_t kIns = 82;
-constexpr uint8_t kDel = 83;
-constexpr uint8_t kF11 = 133;
-constexpr uint8_t kF12 = 134;
-
-}  // namespace scan
 
 // The keys of the table, in its order.
 enum class Key : uint8_t {
@@ -155,5 +136,9 @@ PcKey alt_key_of(uint8_t c);
 // its small letter. Characters TCVN3 lacks and control characters are
 // dropped; `missing` (when given) counts the characters TCVN3 lacks.
 void append_typed(std::string_view utf8, std::vector<PcKey>& out, size_t* missing = nullptr);
+
+// A key of the keyboard BIOS as the headless script line that gives it:
+// "key Esc", "key Ctrl+Up", "key a", "type ư", "ext 115" or "byte 200:5".
+std::string script_key(uint8_t ascii, uint8_t scan);
 
 }  // namespace pc

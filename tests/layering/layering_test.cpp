@@ -6,7 +6,9 @@
 //   1  platform/                    the virtual PC; the only place that calls the host OS
 //   0  base/                        TCVN3, UTF-8
 //
-// A file may include from its own layer and the layers below it. Inside platform/, the
+// A file may include from its own layer and the layers below it. The programs and the
+// libraries see the platform only through what it offers them (pc.h, keys.h, vram.h and
+// the like), never its devices in machine/ or its hosts in hosts/. Inside platform/, the
 // devices in machine/ know a host only through the Host interface (hosts/host.h), never a
 // host, its factory or the live clock.
 #include <gtest/gtest.h>
@@ -35,6 +37,10 @@ bool allowed(const std::string& file, const std::string& header) {
   const auto from = kLayers.find(top_folder(file)), to = kLayers.find(top_folder(header));
   if (from == kLayers.end() || to == kLayers.end()) return false;
   if (to->second > from->second) return false;
+  const bool program = from->second == 2 || from->second == 3;
+  if (program &&
+      (header.rfind("platform/machine/", 0) == 0 || header.rfind("platform/hosts/", 0) == 0))
+    return false;
   const bool in_machine = file.rfind("platform/machine/", 0) == 0;
   if (in_machine && header.rfind("platform/hosts/", 0) == 0)
     return header == "platform/hosts/host.h";
@@ -80,6 +86,11 @@ TEST(Layering, RuleTable) {
       {"veko/veko.cpp", "svga/vbe_svga.h", true},
       {"veko/veko.cpp", "bexta/bexta.h", true},  // same layer
       {"bexta/entry.cpp", "platform/pc.h", true},
+      {"bexta/entry.cpp", "platform/keys.h", true},
+      {"veko/veko_1.cpp", "platform/machine/scan_codes.h", false},
+      {"svga/vbe_svga.h", "platform/vram.h", true},
+      {"svga/vbe_svga.cpp", "platform/machine/machine.h", false},
+      {"textui/vd_field.cpp", "platform/hosts/headless/headless.h", false},
       {"svga/draw.cpp", "common/list_veko.h", true},
       {"svga/draw.cpp", "veko/struct.h", false},
       {"common/t_font.cpp", "base/tcvn3.h", true},

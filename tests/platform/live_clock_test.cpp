@@ -40,13 +40,13 @@ TEST(LiveClock, RunsAheadUntilTheHorizonThenSleepsItOff) {
   EXPECT_EQ(c.advance(0, 10'000'000, 16'000'000), 0u);
   EXPECT_EQ(c.lead_ns(0), 10'000'000u);
   // A wait that ends before the horizon takes no real time.
-  EXPECT_TRUE(c.run_ahead(15'000'000, 16'000'000));
+  EXPECT_TRUE(c.skip_wait(15'000'000, 16'000'000));
   EXPECT_EQ(c.now_ns(), 15'000'000u);
   // An earlier time never turns the clock back.
-  EXPECT_TRUE(c.run_ahead(12'000'000, 16'000'000));
+  EXPECT_TRUE(c.skip_wait(12'000'000, 16'000'000));
   EXPECT_EQ(c.now_ns(), 15'000'000u);
   // One that reaches it is left to real time.
-  EXPECT_FALSE(c.run_ahead(16'000'000, 16'000'000));
+  EXPECT_FALSE(c.skip_wait(16'000'000, 16'000'000));
   EXPECT_EQ(c.now_ns(), 15'000'000u);
   // Reaching the horizon sleeps off the whole lead.
   EXPECT_EQ(c.advance(2'000'000, 1'000'000, 16'000'000), 14'000'000u);
@@ -54,61 +54,47 @@ TEST(LiveClock, RunsAheadUntilTheHorizonThenSleepsItOff) {
   EXPECT_EQ(c.lead_ns(20'000'000), 0u);
 }
 
-TEST(FrameBeat, ShowsAtMostOnceABeatAndAFrameDueWithinACalmSpell) {
-  FrameBeat b;
-  EXPECT_TRUE(b.due(0));
-  b.shown(1'000);
-  EXPECT_EQ(b.next_us(), 1'000 + kPresentEveryUs);
-  // Not due now, but due within a wait that reaches the beat; shown early,
-  // the next beat is a whole beat on, not a beat from the early show.
-  EXPECT_FALSE(b.due(1'000 + kPresentEveryUs - 1));
-  EXPECT_TRUE(b.due(1'000 + kPresentEveryUs));
-  b.shown(5'000);
-  EXPECT_EQ(b.next_us(), 1'000 + 2 * kPresentEveryUs);
-  // Late, the beat starts again from the show.
-  b.shown(1'000'000);
-  EXPECT_EQ(b.next_us(), 1'000'000 + kPresentEveryUs);
-
-  // However often it is asked, a second holds at most 60 shows.
-  FrameBeat r;
-  int shows = 0;
+TEST(FramePacer, PresentsAtMostOnceAFrameAndLooksAgainAFrameOn) {
+  // However often it is asked, a second holds at most 60 looks, presents
+  // or not.
+  FramePacer p;
+  int looks = 0;
   for (uint64_t now = 0; now < 1'000'000; now += 1'000)
-    if (r.due(now + 5'000)) {
-      r.shown(now);
-      ++shows;
+    if (p.due(now)) {
+      p.looked(now, looks % 2 == 0);
+      ++looks;
     }
-  EXPECT_LE(shows, 61);
-  EXPECT_GE(shows, 59);
+  EXPECT_GE(looks, 59);
+  EXPECT_LE(looks, 61);
+  // A new size asks for a look at once.
+  p.now();
+  EXPECT_TRUE(p.due(1'000'001));
 }
 
-TEST(FrameBeat, AFrameBeforeItsBeatIsHeldShownEarlyOrKept) {
-  using Send = FrameBeat::Send;
-  constexpr uint64_t beat = 1'000 + kPresentEveryUs;
-  struct Case {
-    const char* what;
-    uint64_t now, calm_until;
-    bool hold, early;
-    Send want;
-  };
-  const Case cases[] = {
-      {"the beat has come", beat, beat, false, false, Send::kNow},
-      {"the beat has come, held or not", beat + 5, beat, true, true, Send::kNow},
-      {"calm past the beat, held", beat - 10'000, beat, true, true, Send::kAtBeat},
-      {"calm past the beat, early", beat - 10'000, beat + 3, false, true, Send::kNow},
-      {"calm past the beat, neither", beat - 10'000, beat + 3, false, false, Send::kNot},
-      {"the screen changes before the beat", beat - 10'000, beat - 1, true, true, Send::kNot},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    FrameBeat b;
-    b.shown(1'000);
-    EXPECT_EQ(b.send(c.now, c.calm_until, c.hold, c.early), c.want);
-  }
-  // A frame held for its beat keeps the rate: the next beat is a beat on.
-  FrameBeat b;
-  b.shown(1'000);
-  b.shown(b.next_us());
-  EXPECT_EQ(b.next_us(), beat + kPresentEveryUs);
+TEST(FramePacer, KeysTheProgramHasTakenArePresentedAtOnce) {
+  FramePacer p;
+  p.looked(1'000, true);
+  const uint64_t next = 1'000 + kPresentEveryUs;
+  EXPECT_EQ(p.next_us(), next);
+  // Delivered at one service point and still there at the next: the
+  // program has not handled them, nothing changes.
+  p.keys(2'000, false, true);
+  p.keys(2'100, true, true);
+  EXPECT_FALSE(p.due(2'100));
+  // Taken by the one after: a look there, and at every service point that
+  // finds nothing, however soon after the last present.
+  p.keys(2'200, false, false);
+  EXPECT_TRUE(p.due(2'200));
+  p.looked(2'200, false);
+  EXPECT_TRUE(p.due(2'300));
+  // What the program drew goes out; then a frame to the next look.
+  p.looked(2'300, true);
+  EXPECT_EQ(p.next_us(), 2'300 + kPresentEveryUs);
+  // Looking at every service point ends a frame after the keys were taken.
+  p.keys(50'000, false, true);
+  p.keys(50'100, false, false);
+  p.looked(50'100 + kPresentEveryUs, false);
+  EXPECT_EQ(p.next_us(), 50'100 + 2 * kPresentEveryUs);
 }
 
 }  // namespace

@@ -113,7 +113,7 @@ TEST(View, ScalingRepeatsEachPixelAndLeavesTheRestAlone) {
   }
 }
 
-class ScreenWatchTest : public ::testing::Test {
+class DamageTest : public ::testing::Test {
  protected:
   void SetUp() override { machine_.start(""); }
   void set_mode(uint16_t mode) {
@@ -131,10 +131,16 @@ class ScreenWatchTest : public ::testing::Test {
     int86(0x10, r);
     *MK_FP(0xA000, uint16_t(offset)) = value;
   }
+  // The rows the last damage reaches.
+  static int first_row() { return machine().damage.areas().front().y; }
+  static int last_row() {
+    const ViewRect& a = machine().damage.areas().back();
+    return a.y + a.h - 1;
+  }
   support::ScopedMachine machine_;
 };
 
-TEST_F(ScreenWatchTest, SeesEveryChangeOfWhatIsShownAndWhere) {
+TEST_F(DamageTest, SeesEveryChangeOfWhatIsShownAndWhere) {
   struct Case {
     const char* what;
     uint16_t mode;
@@ -177,27 +183,25 @@ TEST_F(ScreenWatchTest, SeesEveryChangeOfWhatIsShownAndWhere) {
     reset_machine(&machine_.host());
     set_mode(c.mode);
     if (c.mode == 0x101) machine().video.vram[640 * 300 + 9] = 200;
-    ScreenWatch w;
-    EXPECT_TRUE(w.changed(machine())) << c.what;
+    EXPECT_TRUE(machine().take_damage()) << c.what;
     c.change(machine());
-    EXPECT_EQ(w.changed(machine()), c.last >= 0) << c.what;
+    EXPECT_EQ(machine().take_damage(), c.last >= 0) << c.what;
     if (c.last >= 0) {
-      EXPECT_EQ(w.first_row(), c.first) << c.what;
-      EXPECT_EQ(w.last_row(), c.last) << c.what;
+      EXPECT_EQ(first_row(), c.first) << c.what;
+      EXPECT_EQ(last_row(), c.last) << c.what;
     }
-    EXPECT_FALSE(w.changed(machine())) << c.what << ", looked at again";
+    EXPECT_FALSE(machine().take_damage()) << c.what << ", looked at again";
   }
 }
 
-TEST_F(ScreenWatchTest, AreasAreRunsOfChangedRowsAsWideAsTheirChanges) {
+TEST_F(DamageTest, AreasAreRunsOfChangedRowsAsWideAsTheirChanges) {
   set_mode(0x101);
   Machine& m = machine();
   m.video.vram[640 * 300 + 9] = 200;
   m.video.vram[640 * 300 + 600] = 200;
-  ScreenWatch w;
-  w.changed(m);
-  ASSERT_EQ(w.areas().size(), 1u);
-  EXPECT_EQ(w.areas()[0], (ViewRect{0, 0, 640, 480}));
+  m.take_damage();
+  ASSERT_EQ(machine().damage.areas().size(), 1u);
+  EXPECT_EQ(machine().damage.areas()[0], (ViewRect{0, 0, 640, 480}));
   poke(640 * 10 + 5, 1);
   poke(640 * 11 + 50, 1);
   poke(640 * 11 + 20, 1);
@@ -206,22 +210,21 @@ TEST_F(ScreenWatchTest, AreasAreRunsOfChangedRowsAsWideAsTheirChanges) {
   poke(640 * 200 + 0, 1);
   poke(640 * 201 + 600, 1);
   m.dac.rgb[3 * 200] ^= 1;
-  ASSERT_TRUE(w.changed(m));
+  ASSERT_TRUE(m.take_damage());
   EXPECT_EQ(
-      w.areas(),
+      machine().damage.areas(),
       (std::vector<ViewRect>{
           {5, 10, 46, 2}, {0, 200, 1, 1}, {600, 201, 1, 1}, {9, 300, 592, 1}, {639, 400, 1, 1}}));
-  EXPECT_EQ(w.indices()[640 * 400 + 639], 1);
+  EXPECT_EQ(machine().damage.indices()[640 * 400 + 639], 1);
 }
 
 // The tick pulses one DAC entry at almost every look; where it shows is kept
 // from look to look, and must follow the pixels as they change.
-TEST_F(ScreenWatchTest, APulsedEntryIsFoundWhereverItIsShown) {
+TEST_F(DamageTest, APulsedEntryIsFoundWhereverItIsShown) {
   set_mode(0x101);
   Machine& m = machine();
   m.video.vram[640 * 300 + 9] = 200;
-  ScreenWatch w;
-  w.changed(m);
+  m.take_damage();
   auto pulse = [&m](int entry) { m.dac.rgb[3 * entry] ^= 1; };
   struct Step {
     const char* what;
@@ -249,9 +252,9 @@ TEST_F(ScreenWatchTest, APulsedEntryIsFoundWhereverItIsShown) {
   };
   for (const Step& s : steps) {
     s.change();
-    const bool changed = w.changed(m);
+    const bool changed = m.take_damage();
     std::set<int> rows;
-    for (const ViewRect& a : w.areas())
+    for (const ViewRect& a : machine().damage.areas())
       for (int y = a.y; y < a.y + a.h; ++y) rows.insert(y);
     EXPECT_EQ(changed, s.every_row || !s.rows.empty()) << s.what;
     if (s.every_row)
@@ -262,18 +265,17 @@ TEST_F(ScreenWatchTest, APulsedEntryIsFoundWhereverItIsShown) {
 }
 
 // A program may keep a pointer into window A across looks at the screen.
-TEST_F(ScreenWatchTest, WritesThroughAKeptPointerAreSeen) {
+TEST_F(DamageTest, WritesThroughAKeptPointerAreSeen) {
   set_mode(0x101);
   Machine& m = machine();
   poke(640 * 150, 0);  // window A on bank 1
   uint8_t* p = MK_FP(0xA000, uint16_t(640 * 150 + 4 - 0x10000));
-  ScreenWatch w;
-  w.changed(m);
+  m.take_damage();
   for (uint8_t v : {7, 8, 9}) {
     *p = v;
-    ASSERT_TRUE(w.changed(m)) << int(v);
-    EXPECT_EQ(w.first_row(), 150);
-    EXPECT_EQ(w.indices()[640 * 150 + 4], v);
+    ASSERT_TRUE(m.take_damage()) << int(v);
+    EXPECT_EQ(first_row(), 150);
+    EXPECT_EQ(machine().damage.indices()[640 * 150 + 4], v);
   }
 }
 

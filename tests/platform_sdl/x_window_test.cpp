@@ -22,10 +22,10 @@
 
 #include "platform/hosts/factories.h"
 #include "platform/hosts/live_clock.h"
-#include "platform/hosts/sdl/x_connection.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/render.h"
 #include "platform/pc.h"
+#include "tests/support/xvfb.h"
 
 // Xlib's macros (None, Bool, Status) last: the headers above use the names.
 #include <SDL_syswm.h>
@@ -35,12 +35,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-extern char** environ;
-
 namespace pc {
 namespace {
-
-constexpr const char* kXvfb = "/usr/bin/Xvfb";
 
 struct Setup {
   const char* name;
@@ -76,8 +72,9 @@ class EnvVar {
 class XWindowTest : public ::testing::TestWithParam<Setup> {
  protected:
   void SetUp() override {
-    if (access(kXvfb, X_OK) != 0) GTEST_SKIP() << kXvfb << " is not installed";
-    ASSERT_NO_FATAL_FAILURE(start_xvfb());
+    if (!support::Xvfb::installed()) GTEST_SKIP() << support::Xvfb::kPath << " is not installed";
+    ASSERT_TRUE(xvfb_.start(GetParam().shm)) << "cannot run " << support::Xvfb::kPath;
+    display_name_ = xvfb_.display();
     display_env_.set(display_name_);
     driver_env_.set("x11");
     if (GetParam().visual_class == TrueColor) no_direct_env_.set("1");
@@ -109,51 +106,10 @@ class XWindowTest : public ::testing::TestWithParam<Setup> {
     if (host_) machine().host = nullptr;
     host_.reset();
     if (input_) XCloseDisplay(input_);
-    if (xvfb_ > 0) {
-      kill(xvfb_, SIGTERM);
-      waitpid(xvfb_, nullptr, 0);
-    }
+    xvfb_.stop(SIGTERM);
     display_env_.restore();
     driver_env_.restore();
     no_direct_env_.restore();
-  }
-
-  // Xvfb on the first free display, which it names on a pipe once it takes
-  // connections.
-  void start_xvfb() {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args = {kXvfb, "-displayfd",   fd,          "-screen",
-                                     "0",   "1600x1200x24", "-nolisten", "tcp"};
-    if (!GetParam().shm) args.insert(args.end(), {"-extension", "MIT-SHM"});
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawn(&xvfb_, kXvfb, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) xvfb_ = 0;
-    std::string number;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (spawned == 0 && (number.empty() || number.back() != '\n')) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      pollfd p{fds[0], POLLIN, 0};
-      if (left.count() <= 0 || poll(&p, 1, int(left.count())) <= 0) break;
-      char c;
-      if (read(fds[0], &c, 1) != 1) break;
-      number += c;
-    }
-    close(fds[0]);
-    ASSERT_EQ(spawned, 0) << "cannot run " << kXvfb;
-    ASSERT_TRUE(!number.empty() && number.back() == '\n') << "Xvfb named no display";
-    number.pop_back();
-    display_name_ = ":" + number;
   }
 
   // What the window should show: the screen at scale k with its top left
@@ -248,7 +204,7 @@ class XWindowTest : public ::testing::TestWithParam<Setup> {
   Display* display_ = nullptr;  // the host's own connection
   Window xwindow_ = 0;
   Display* input_ = nullptr;  // another client's, for input
-  pid_t xvfb_ = 0;
+  support::Xvfb xvfb_;
   std::string display_name_;
   EnvVar display_env_{"DISPLAY"}, driver_env_{"SDL_VIDEODRIVER"},
       no_direct_env_{"SDL_VIDEO_X11_NODIRECTCOLOR"};
@@ -342,120 +298,6 @@ TEST_P(XWindowTest, KeysFromTheServerReachTheKeyboardBuffer) {
     }
     EXPECT_EQ(bytes(), c.want);
   }
-}
-
-// A window pixel as another client sees it.
-unsigned long seen_by(Display* d, Window w, int x, int y) {
-  XImage* image = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
-  const unsigned long pixel = image ? XGetPixel(image, 0, 0) : ~0ul;
-  if (image) XDestroyImage(image);
-  return pixel;
-}
-
-TEST_P(XWindowTest, FramesGoAheadOfTheirBeatUntilInputComes) {
-  if (!GetParam().shm) GTEST_SKIP() << "without shared memory no frame is held";
-  Regs r;
-  r.ax = 0x4F02;
-  r.bx = 0x101;
-  int86(0x10, r);
-  input_ = XOpenDisplay(display_name_.c_str());
-  ASSERT_NE(input_, nullptr);
-  Machine& m = machine();
-  set_entry(m, 9, 63, 0, 0);
-  const Placement at_start{1280, 960, 0, 0, 2};
-  ASSERT_TRUE(shows(at_start));
-  using std::chrono::steady_clock;
-  const auto beat = std::chrono::microseconds(kPresentEveryUs);
-  const auto slack = std::chrono::milliseconds(2);  // the server's clock counts milliseconds
-  struct Case {
-    const char* what;
-    bool key_first;
-  };
-  const Case cases[] = {{"calm", false}, {"just after a key", true}};
-  int x = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    if (c.key_first) {
-      XSetInputFocus(input_, xwindow_, RevertToPointerRoot, CurrentTime);
-      const KeyCode code = XKeysymToKeycode(input_, XK_a);
-      XTestFakeKeyEvent(input_, code, True, CurrentTime);
-      XTestFakeKeyEvent(input_, code, False, CurrentTime);
-      XSync(input_, False);
-      const auto deadline = steady_clock::now() + std::chrono::seconds(2);
-      while (bytes().empty() && steady_clock::now() < deadline) {
-        host_->wait_input_until_us(host_->now_us() + 100'000);
-        host_->poll();
-      }
-      ASSERT_FALSE(bytes().empty());
-    }
-    // Calm is a second without input; the pointer's entry into the new
-    // window counts as some.
-    if (!c.key_first) host_->wait_until_us(host_->now_us() + 1'100'000);
-    // Left behind by more than 100 ms, machine time catches up with real
-    // time at the next poll, which shows a frame at once.
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    x += 8;
-    const unsigned long before = seen_by(input_, xwindow_, 2 * x, 200);
-    poke(m, x, 10, 9);
-    const auto t0 = steady_clock::now();
-    host_->poll();
-    const uint64_t m0 = host_->now_us();
-    const auto r0 = steady_clock::now();
-    // A change just after it that stays until after the next beat.
-    poke(m, x, 100, 9);
-    host_->poll();  // as a delay starts
-    const auto real =
-        std::chrono::duration_cast<std::chrono::microseconds>(steady_clock::now() - r0);
-    host_->wait_until_us(m0 + uint64_t(real.count()) + kPresentEveryUs + 1000);
-    const auto waited = steady_clock::now();
-    const unsigned long during = seen_by(input_, xwindow_, 2 * x, 200);
-    const auto read = steady_clock::now();
-    XSync(display_, False);
-    const auto done = steady_clock::now();
-    if (c.key_first) {
-      // Machine time keeps within a frame of real time: the wait took its time.
-      EXPECT_GE(waited, t0 + beat);
-    } else {
-      // Handed over at once, the change shows at its beat and not before.
-      if (read < t0 + beat - slack) {
-        EXPECT_EQ(during, before);
-      }
-      EXPECT_GE(done, t0 + beat - slack);
-    }
-    EXPECT_TRUE(window_is(at_start));
-  }
-}
-
-// Pictures handed over for later beats: all but one may be held in the
-// server at once, and none is held more than kPictures frames.
-TEST_P(XWindowTest, XFrameHoldsAllButOnePictureAndNoneTooLong) {
-  if (!GetParam().shm) GTEST_SKIP() << "without shared memory there is no X frame";
-  XConnection x;
-  ASSERT_TRUE(x.open(window_));
-  XFrame f;
-  const auto beat = std::chrono::microseconds(kPresentEveryUs);
-  ASSERT_TRUE(f.open(x, 64, 48, beat));
-  ASSERT_TRUE(f.holds()) << "Xvfb's SYNC has SERVERTIME";
-  const SDL_Rect all{0, 0, 64, 48};
-  const auto now = std::chrono::steady_clock::now();
-  for (int k = 1; k < XFrame::kPictures; ++k) {
-    SCOPED_TRACE(k);
-    ASSERT_TRUE(f.can_hold(now));
-    f.put(&all, 1, now, now + k * beat, now);
-  }
-  // One picture stays for the update shown next.
-  EXPECT_TRUE(f.ready(now));
-  EXPECT_FALSE(f.can_hold(now));
-  // Far ahead, it is held only kPictures frames; a quarter frame after
-  // that the server has copied it.
-  f.put(&all, 1, now, now + 100 * beat, now);
-  const auto later = now + (XFrame::kPictures + 1) * beat;
-  EXPECT_TRUE(f.can_hold(later));
-  for (int k = 1; k < XFrame::kPictures; ++k) f.put(&all, 1, later, later, later);
-  using std::chrono::microseconds;
-  EXPECT_EQ(std::chrono::duration_cast<microseconds>(f.free_at() - now).count(),
-            (XFrame::kPictures * beat + beat / 4).count());
-  f.close();
 }
 
 const Setup kSetups[] = {

@@ -239,6 +239,24 @@ TEST_F(HostTest, KeysArriveAsPcKeyBytes) {
   EXPECT_EQ(key_bytes(), std::vector<uint8_t>{27});
 }
 
+// What the program draws for a key goes out at the first service point
+// after it has taken the key, though a frame has just gone out: not a
+// frame later.
+TEST_F(HostTest, AKeysAnswerGoesOutOnceTheProgramHasTakenIt) {
+  put(0, 0, "a", 0x07);
+  show();
+  ASSERT_EQ(screen.row_text(0, 0, 1), U"a");
+  pty.type("b");
+  ASSERT_TRUE(poll_until([] { return !pc::machine().keyboard.bytes.empty(); }));
+  host->poll();  // not taken yet: nothing new
+  // Taken and drawn: the next service point shows it.
+  pc::machine().keyboard.bytes.clear();
+  put(0, 0, "b", 0x07);
+  host->poll();
+  screen.feed(pty.take());
+  EXPECT_EQ(screen.row_text(0, 0, 1), U"b");
+}
+
 TEST_F(HostTest, TextTcvn3LacksRingsTheBell) {
   pty.take();
   pty.type("e\xcc\x82\xcc\x81");  // e with two combining marks: one letter
@@ -375,7 +393,7 @@ TEST_F(HostTest, MachineTimeIsPacedToRealTime) {
   const uint64_t m0 = host->now_us();
   for (int i = 0; i < 6000; ++i) host->charge_ns(500);
   EXPECT_EQ(host->now_us() - m0, 3'000u);
-  EXPECT_GE(real_us() + pc::LiveClock::kSleepAheadNs / 1000, host->now_us());
+  EXPECT_GE(real_us() + pc::LiveClock::kMaxLeadNs / 1000, host->now_us());
 }
 
 // Ctrl+F5 says where the screenshot went: in the title for 3 s, the old

@@ -266,26 +266,6 @@ std::unique_ptr<HeadlessHost> HeadlessHost::from_script(const std::string& text,
   return h;
 }
 
-std::string script_key(uint8_t ascii, uint8_t scan) {
-  static constexpr const char* kPrefixes[] = {"", "Shift+", "Ctrl+", "Alt+"};
-  if (ascii > 32 && ascii < 127 && scan == scan_code_of(ascii))
-    return std::string("key ") + char(ascii);
-  const PcKey k{ascii, scan};
-  for (const KeyForms& f : kKeyTable)
-    for (int m = 0; m < 4; ++m)
-      if (!k.none() && f.forms[m] == k && !(m == 1 && f.forms[0] == k))
-        return std::string("key ") + kPrefixes[m] + std::string(f.name);
-  if (ascii == 0) return "ext " + std::to_string(scan);
-  if (ascii >= 128 && scan == 0 && tcvn3_from_unicode(tcvn3_to_unicode(ascii)) == ascii) {
-    std::string t = "type ";
-    text::append_utf8(t, tcvn3_to_unicode(ascii));
-    return t;
-  }
-  const std::string v = std::to_string(ascii);
-  return "byte " +
-         (scan == (ascii < 128 ? scan_code_of(ascii) : 0) ? v : v + ":" + std::to_string(scan));
-}
-
 namespace {
 // A look at the screen, which is not input: it wakes nothing.
 bool observes(Action::Kind k) {
@@ -426,6 +406,8 @@ void HeadlessHost::finish(int status) {
   if (capture_.running() && !capture_.stop(now_us()))
     std::fprintf(stderr, "headless: cannot write %s\n", capture_.path().c_str());
   recorder_.end(now_ns_, machine().services, status);
+  if (const std::string failure = recorder_.take_failure(); !failure.empty())
+    std::fprintf(stderr, "headless: %s\n", failure.c_str());
   if (state_file_.empty()) return;
   const Machine& m = machine();
   std::ostringstream s;
@@ -437,7 +419,8 @@ void HeadlessHost::finish(int status) {
   s << "vector1C " << (timer_vector_is_default(0x1C) ? "default" : "hooked") << "\n";
   s << "speaker " << m.speaker_hz << "\n";
   const std::string text = s.str();
-  write_bytes(state_file_, text.data(), text.size());
+  if (!write_bytes(state_file_, text.data(), text.size()))
+    std::fprintf(stderr, "headless: cannot write %s\n", state_file_.c_str());
 }
 
 std::unique_ptr<Host> make_headless_host(const HostOptions& o, std::string& error) {

@@ -86,8 +86,4 @@ class HeadlessHost : public Host {
   int capture_scale_ = 1;
 };
 
-// A key of the keyboard BIOS as the script line that gives it: "key Esc",
-// "key Ctrl+Up", "key a", "type ư", "ext 115" or "byte 200:5".
-std::string script_key(uint8_t ascii, uint8_t scan);
-
 }  // namespace pc

@@ -33,23 +33,19 @@ namespace pc {
 namespace {
 
 constexpr int kBaseWidth = 640, kBaseHeight = 480;
-constexpr uint64_t kPumpUs = 8000;  // window events at most this often, unless on X
+// Window events at service points at most this often; a wait wakes for
+// them at once.
+constexpr uint64_t kPumpUs = 8000;
 // On X: a pump when nothing came, at least this often. An input method's
 // answers come over D-Bus, where the host does not look; they follow keys,
 // so for a while after a key the host pumps every kPumpUs.
-constexpr uint64_t kQuietPumpUs = 250'000;
-// The quiet pump goes with a wake-up up to this much before it is due, so
-// that it rarely needs one of its own: frames wake the host this often.
-constexpr uint64_t kQuietPumpEarlyUs = XFrame::kPictures * kPresentEveryUs;
+constexpr uint64_t kIdlePumpUs = 250'000;
 constexpr uint64_t kTypingUs = 1'000'000;
 constexpr uint64_t kTitleNoteUs = 1'500'000;  // a note in the title stays this long
 constexpr uint64_t kLastNoteUs = 4'000'000;   // and what the program said at its end
-// For this long after input, frames are not handed over ahead of their beat:
-// machine time then keeps within a frame of real time.
-constexpr uint64_t kHeldAfterInputUs = 1'000'000;
-// A frame shown at a wake-up waits this long at most to go to the server
-// with those held after it, in one write.
-constexpr auto kSendWithinUs = std::chrono::microseconds(1000);
+constexpr uint64_t kSavedNoteUs = 3'000'000;  // and one that names a file this long
+constexpr uint64_t kToneFadeUs = 50'000;      // a tone stopped this lately fades out
+constexpr uint32_t kToneFadeMs = 40;          // for this long
 constexpr int kAudioRate = 48000;
 constexpr int16_t kVolume = 1800;  // of 32767
 
@@ -107,37 +103,26 @@ class SdlHost final : public Host {
   }
   void wait(uint64_t t);
   uint64_t horizon_ns(uint64_t real) const;
-  bool ahead(uint64_t now) const;
-  void send_waiting(bool by_now);
-  XFrame::Time steady(uint64_t us) const { return start_ + std::chrono::microseconds(us); }
-  uint64_t real_us(XFrame::Time t) const {
-    return t > start_
-               ? uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(t - start_).count())
-               : 0;
-  }
   void sleep_ns(uint64_t ns);
+  bool wait_events_us(uint64_t us);
+  uint64_t pump_every_us(uint64_t now) const {
+    return !x_ || now < typing_until_us_ ? kPumpUs : kIdlePumpUs;
+  }
   bool pump_due(uint64_t now);
-  uint64_t quiet_pump_us(uint64_t now) const {
-    return now < typing_until_us_ ? kPumpUs : kQuietPumpUs;
-  }
-  // How long after a pump one goes with a wake-up that comes anyway.
-  uint64_t pump_with_wake_us(uint64_t now) const {
-    return now < typing_until_us_ ? kPumpUs : kQuietPumpUs - kQuietPumpEarlyUs;
-  }
   bool pump();
-  bool drain_events();
   bool handle(const SDL_Event& e);
   void mouse_at(int x, int y);
   void paste(bool primary);
   void copy_screen();
-  void present_if_due(uint64_t now, uint64_t calm_until);
-  void show(bool whole_window, uint64_t at, uint64_t send_by);
+  void present_if_due(uint64_t now);
+  void present(bool whole_window);
   void fit_window();
   // A Ctrl+F5 or Ctrl+F7 that came, carried out; the recording stamps it
   // with service point `service`.
   void looks(uint64_t service);
   void screenshot(uint64_t service);
   void toggle_capture(uint64_t service);
+  void report_recording();
   void cue_missing();
   void title_note(const std::string& note, uint64_t us = kTitleNoteUs);
   void end_title_note(uint64_t now);
@@ -159,7 +144,6 @@ class SdlHost final : public Host {
   std::string name_;
 
   KeyTranslator keys_;
-  ScreenWatch watch_;
   Frame frame_;
   LiveClock clock_;
   Inbox inbox_;
@@ -172,16 +156,14 @@ class SdlHost final : public Host {
   int capture_number_ = 0;
   bool shot_due_ = false, capture_due_ = false;
   XConnection x_;
-  XFrame x_frame_;  // declared after x_, closed before the window goes
-  bool x_frame_failed_ = false;
   uint64_t last_pump_us_ = 0, last_look_us_ = 0;
   uint64_t typing_until_us_ = 0;
-  uint64_t input_until_us_ = 0;  // kHeldAfterInputUs after the last input
   bool pumped_ = false;
   bool x_sent_ = false;  // X woke a sleep: pump at the next service point
-  FrameBeat beat_;
+  bool x_gone_told_ = false;
+  FramePacer pacer_;
   bool tone_ = false;
-  bool maybe_dirty_ = true;  // the program has run since the last look at the screen
+  bool maybe_damaged_ = true;  // the program has run since the last look at the screen
   bool force_present_ = false;
   int shot_number_ = 0;
   uint64_t title_note_until_us_ = 0;  // 0: the title is resting_title()
@@ -195,10 +177,12 @@ class SdlHost final : public Host {
 SdlHost::~SdlHost() {
   if (audio_) {
     // Let a tone that has just stopped fade out rather than be cut.
-    if (tone_stopped_us_ && real_ns() / 1000 - tone_stopped_us_ < 50'000) SDL_Delay(40);
+    if (tone_stopped_us_ && real_ns() / 1000 - tone_stopped_us_ < kToneFadeUs)
+      SDL_Delay(kToneFadeMs);
     SDL_CloseAudioDevice(audio_);
   }
-  x_frame_.close();
+  // With the X server gone, SDL would wait for it forever.
+  if (XConnection::gone()) return;
   if (window_) SDL_DestroyWindow(window_);
   if (sdl_up_) SDL_Quit();
 }
@@ -213,25 +197,25 @@ bool SdlHost::open(const HostOptions& o, std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // The platform's own handlers end the program on SIGTERM, SIGHUP and SIGINT.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // The display the environment names, and no other: SDL would otherwise go
-  // on to drivers that show nothing.
+  // The display the environment names, natively, and no other: SDL would
+  // otherwise go on to drivers that show nothing.
   const bool chosen = env_set("SDL_VIDEODRIVER");
   if (!chosen)
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, env_set("WAYLAND_DISPLAY") ? "x11,wayland" : "x11");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, env_set("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::string where;
     if (!chosen)
       where = std::string(" on display ") +
-              std::getenv(env_set("DISPLAY") ? "DISPLAY" : "WAYLAND_DISPLAY");
+              std::getenv(env_set("WAYLAND_DISPLAY") ? "WAYLAND_DISPLAY" : "DISPLAY");
     error = "cannot open a window" + where + " (" + SDL_GetError() + "); use --host=headless";
     return false;
   }
   sdl_up_ = true;
   const char* driver = SDL_GetCurrentVideoDriver();
   const std::string name = driver ? driver : "";
-  // X11 takes the window's pixels straight through shared memory; copying
-  // them into a GL texture first costs more, and much more where GL is
-  // drawn in software.
+  // X11 takes the window surface's pixels straight through shared memory;
+  // copying them into a GL texture first costs more, and much more where GL
+  // is drawn in software.
   if (name == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   scale_option_ = o.scale;
   capture_scale_ = o.capture_scale;
@@ -309,42 +293,17 @@ void SdlHost::charge_ns(uint64_t ns) {
   if (const uint64_t sleep = clock_.advance(real, ns, horizon_ns(real))) sleep_ns(sleep);
 }
 
-// Machine time may run ahead of real time until the next frame is due; not
-// while a tone sounds. When the X server holds frames back, until the frame
-// after each it can hold: one is shown at the wake-up, the rest held.
+// Machine time may run ahead of real time until the next look at the
+// screen; not while a tone sounds.
 uint64_t SdlHost::horizon_ns(uint64_t real) const {
   if (tone_) return 0;
-  const uint64_t now = real / 1000;
-  if (ahead(now)) {
-    const uint64_t beat = beat_.next_us() + (x_frame_.can_hold(steady(now)) ? kPresentEveryUs : 0);
-    return std::min(beat, now + uint64_t(XFrame::kPictures) * kPresentEveryUs) * 1000;
-  }
-  return std::min(beat_.next_us() * 1000, real + kPresentEveryUs * 1000);
+  return std::max(pacer_.next_us() * 1000, real);
 }
 
-// Whether frames go to the X server ahead of their beat: not while a tone
-// sounds, nor for a while after input.
-bool SdlHost::ahead(uint64_t now) const {
-  return x_frame_ && x_frame_.holds() && !tone_ && now >= input_until_us_;
-}
-
-// Sends the frames waiting in Xlib's buffer: before a sleep, or once the
-// first of them has to go.
-void SdlHost::send_waiting(bool by_now) {
-  const XFrame::Time by = x_frame_.send_by();
-  if (by == XFrame::Time{}) return;
-  if (by_now || std::chrono::steady_clock::now() >= by) x_frame_.flush();
-}
-
-// A sleep that X input ends early; the events are taken at the next
-// service point.
+// A sleep that window events end early; they are taken at the next service
+// point.
 void SdlHost::sleep_ns(uint64_t ns) {
-  if (!ns) return;
-  send_waiting(true);
-  if (x_)
-    x_sent_ |= x_.wait_ns(ns);
-  else
-    std::this_thread::sleep_for(std::chrono::nanoseconds(ns));
+  if (ns) x_sent_ |= wait_events_us(ns / 1000);
 }
 
 // An empty kbhit costs machine time, as in every host; the clock sleeps
@@ -354,7 +313,7 @@ void SdlHost::idle(uint32_t) {
 }
 
 void SdlHost::poll() {
-  maybe_dirty_ = true;
+  maybe_damaged_ = true;
   const uint64_t now = real_ns() / 1000;
   if (pump_due(now)) pump();
   Machine& m = machine();
@@ -365,21 +324,23 @@ void SdlHost::poll() {
   }
   text_mouse_.service(m);
   paste_.feed(m, inbox_);
+  const bool waiting = keys_waiting(m);
   inbox_.deliver(m, clock_.now_ns(), recorder_);
+  pacer_.keys(now, waiting, keys_waiting(m));
   looks(m.services);
   capture_.sample(m, now_us());
-  send_waiting(false);
-  // Ahead, the screen as it is goes out for a beat that machine time has passed.
-  present_if_due(now, ahead(now) ? std::max(now, clock_.now_ns() / 1000) : now);
+  report_recording();
+  present_if_due(now);
   end_title_note(now);
 }
 
 void SdlHost::finish(int status) {
   if (capture_.running()) toggle_capture(machine().services);
   recorder_.end(clock_.now_ns(), machine().services, status);
+  report_recording();
   // What the program leaves to say would reach no terminal: the title says it, and the
   // window stays that long or until it is closed again. A signal ends the program at once.
-  if (user_notes().empty() || isatty(2) || quit_signal()) return;
+  if (user_notes().empty() || isatty(2) || quit_signal() || XConnection::gone()) return;
   std::string text;
   for (const std::string& n : user_notes()) text += (text.empty() ? "" : "; ") + n;
   title_note(text, kLastNoteUs);
@@ -393,16 +354,22 @@ void SdlHost::finish(int status) {
       break;
 }
 
+// A recording that can no longer be written is said once, on standard
+// error and in the title.
+void SdlHost::report_recording() {
+  const std::string failure = recorder_.take_failure();
+  if (failure.empty()) return;
+  std::fprintf(stderr, "%s: %s\n", name_.c_str(), failure.c_str());
+  if (!XConnection::gone()) title_note(failure, kSavedNoteUs);
+}
+
 // Sleeps until machine time `t` is due, handling window events meanwhile;
 // returns early once there is input for the machine or a Ctrl+F5 or Ctrl+F7
-// to carry out. A frame due during the wait is shown as it starts, or it
-// wakes for one.
+// to carry out. A frame due during the wait wakes the host, and the wait
+// may then end at once, machine time running ahead to the next frame.
 void SdlHost::wait(uint64_t t) {
   t = inbox_.wait_until_us(t);
-  // Ahead, a frame whose beat falls within the wait goes out before machine
-  // time runs on past it.
-  if (const uint64_t now = real_ns() / 1000; ahead(now)) present_if_due(now, t);
-  if (clock_.run_ahead(t * 1000, horizon_ns(real_ns()))) return;
+  if (clock_.skip_wait(t * 1000, horizon_ns(real_ns()))) return;
   for (;;) {
     const uint64_t now = real_ns() / 1000;
     // A screenshot or capture is not input: taken at once, the screen
@@ -413,84 +380,66 @@ void SdlHost::wait(uint64_t t) {
       clock_.waited(real_ns(), t * 1000);
       return;
     }
-    present_if_due(now, t);
-    // A frame handed over ahead of its beat lets machine time run on.
-    if (ahead(now) && clock_.run_ahead(t * 1000, horizon_ns(real_ns()))) return;
+    present_if_due(now);
+    // Once the frame is out, machine time may run on to the next.
+    if (clock_.skip_wait(t * 1000, horizon_ns(real_ns()))) return;
     end_title_note(now);
     uint64_t until = t;
     if (title_note_until_us_) until = std::min(until, std::max(now, title_note_until_us_));
-    // A frame that waits for its beat, or for its picture, wakes the host.
-    if (maybe_dirty_ || force_present_) {
-      if (ahead(now)) until = std::min(until, std::max(now, beat_.next_us()));
-      if (x_frame_ && !x_frame_.ready(steady(now)))
-        until = std::min(until, std::max(now, real_us(x_frame_.free_at())));
+    if (maybe_damaged_ || force_present_) until = std::min(until, std::max(now, pacer_.next_us()));
+    until = std::min(until, last_pump_us_ + pump_every_us(now));
+    if (until <= now || wait_events_us(until - now)) {
+      pump();
+      continue;
     }
-    if (until <= now) continue;
-    bool input = false;
-    send_waiting(true);
-    if (x_) {
-      // Asleep on the X connection: events wake it at once.
-      until = std::min(until, last_pump_us_ + quiet_pump_us(now));
-      const bool sent = x_.wait_ns(until > now ? (until - now) * 1000 : 0);
-      last_look_us_ = real_ns() / 1000;
-      if (sent || last_look_us_ - last_pump_us_ >= pump_with_wake_us(last_look_us_)) input = pump();
-    } else {
-      // Pumped lately: sleep without touching the window system, so input
-      // may wait up to kPumpUs.
-      const uint64_t left = until - now;
-      SDL_Event e;
-      bool got = false;
-      const bool lately = pumped_ && now - last_pump_us_ < kPumpUs;
-      if (lately) {
-        std::this_thread::sleep_for(
-            std::chrono::microseconds(std::min(left, last_pump_us_ + kPumpUs - now)));
-      } else if (left >= 1000) {
-        got = SDL_WaitEventTimeout(&e, int(std::min<uint64_t>(left / 1000, 1'000'000)));
-      } else {
-        std::this_thread::sleep_for(std::chrono::microseconds(left));
-        got = SDL_PollEvent(&e);
-      }
-      if (got) input = handle(e) | drain_events();
-      if (!lately) {
-        last_pump_us_ = real_ns() / 1000;
-        pumped_ = true;
-      }
-    }
-    if (input || shot_due_ || capture_due_) continue;
+    if (real_ns() / 1000 - last_pump_us_ >= pump_every_us(now)) pump();
   }
 }
 
-// Whether to pump window events at a service point: on X when the
-// connection has something, looking at most every kPumpUs; elsewhere every
-// kPumpUs.
+// Whether to pump window events at a service point: on X when a sleep on
+// the connection ended with something, or when it has something after
+// kPumpUs without one, and every pump_every_us(); elsewhere every kPumpUs.
 bool SdlHost::pump_due(uint64_t now) {
-  if (!pumped_ || x_sent_ || now - last_pump_us_ >= (x_ ? pump_with_wake_us(now) : kPumpUs))
-    return true;
+  if (!pumped_ || x_sent_ || now - last_pump_us_ >= pump_every_us(now)) return true;
   if (!x_ || now - last_look_us_ < kPumpUs) return false;
   last_look_us_ = now;
   return x_.wait_ns(0);
 }
 
-bool SdlHost::pump() {
-  const bool input = drain_events();
-  last_pump_us_ = last_look_us_ = real_ns() / 1000;
-  pumped_ = true;
-  x_sent_ = false;
-  return input;
+// Sleeps up to `us`, or until a window event comes; true when one has.
+bool SdlHost::wait_events_us(uint64_t us) {
+  if (x_) {
+    const bool sent = x_.wait_ns(us * 1000);
+    last_look_us_ = real_ns() / 1000;
+    return sent;
+  }
+  SDL_Event e;
+  if (us < 1000) {
+    std::this_thread::sleep_for(std::chrono::microseconds(us));
+    return SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+  }
+  return SDL_WaitEventTimeout(nullptr, int(std::min<uint64_t>(us / 1000, 1'000'000))) != 0;
 }
 
-bool SdlHost::drain_events() {
+bool SdlHost::pump() {
   bool input = false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) input |= handle(e);
+  last_pump_us_ = last_look_us_ = real_ns() / 1000;
+  pumped_ = true;
+  x_sent_ = false;
+  // The program ends through its clean-up, as on a hang-up.
+  if (XConnection::gone() && !x_gone_told_) {
+    x_gone_told_ = true;
+    std::fprintf(stderr, "%s: the X server has gone away\n", name_.c_str());
+    inbox_.quit(1);
+    input = true;
+  }
   return input;
 }
 
 // Queues the input of one event for the machine; true when there was some.
 bool SdlHost::handle(const SDL_Event& e) {
-  if (e.type == SDL_KEYDOWN || e.type == SDL_TEXTINPUT || e.type == SDL_MOUSEMOTION ||
-      e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)
-    input_until_us_ = real_ns() / 1000 + kHeldAfterInputUs;
   switch (e.type) {
     case SDL_QUIT:
       inbox_.quit();
@@ -630,37 +579,21 @@ void SdlHost::copy_screen() {
   title_note("the screen's text is on the clipboard");
 }
 
-// Shows what changed when a frame is due, the screen staying as it is
-// until `calm_until`; ahead, hands it to the X server to show at its beat.
-void SdlHost::present_if_due(uint64_t now, uint64_t calm_until) {
+// Looks at the screen when a frame is due, and presents what changed.
+void SdlHost::present_if_due(uint64_t now) {
   force_present_ |= text_mouse_.take_changed();  // the selection is drawn over the screen
-  if (!maybe_dirty_ && !force_present_) return;
-  const bool ahead = this->ahead(now);
-  const bool hold = ahead && x_frame_.can_hold(steady(now));
-  const FrameBeat::Send send = beat_.send(now, calm_until, hold, !ahead);
-  if (send == FrameBeat::Send::kNot) return;
-  // The picture to draw in is still the server's: the frame waits.
-  if (x_frame_ && !x_frame_.ready(steady(now))) return;
-  const uint64_t at = send == FrameBeat::Send::kAtBeat ? beat_.next_us() : now;
-  beat_.shown(at);
-  maybe_dirty_ = false;
-  const bool changed = watch_.changed(machine());
-  // Ahead, a frame shown now goes with those held after it, each of which
-  // has to be with the server well before its beat.
-  uint64_t send_by = now;
-  if (ahead)
-    send_by = send == FrameBeat::Send::kNow ? now + uint64_t(kSendWithinUs.count())
-                                            : at - kPresentEveryUs / 2;
-  if (changed || force_present_) show(force_present_, at, send_by);
+  if (!force_present_ && (!maybe_damaged_ || !pacer_.due(now))) return;
+  maybe_damaged_ = false;
+  const bool changed = machine().take_damage();
+  if (changed || force_present_) present(force_present_);
+  pacer_.looked(now, changed || force_present_);
   force_present_ = false;
 }
 
-// Draws the changed parts of the screen into the window's surface, scaled
+// Draws the changed parts of the screen into the window surface, scaled
 // and centred, with black bars around it after the window changed. At a
 // whole scale graphics go from the palette indices straight to the window.
-// The X frame shows them at `at`, or at once when that has come; they may
-// wait in Xlib's buffer until `send_by`.
-void SdlHost::show(bool whole_window, uint64_t at, uint64_t send_by) {
+void SdlHost::present(bool whole_window) {
   const Machine& m = machine();
   int w = 0, h = 0;
   screen_size(m, w, h);
@@ -670,32 +603,12 @@ void SdlHost::show(bool whole_window, uint64_t at, uint64_t send_by) {
     base_h_ = std::max(base_h_, h);
     if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) fit_window();
   }
-  // The picture goes to the X frame or, where there is none, to SDL's
-  // window surface.
-  uint32_t* pixels = nullptr;
-  int out_w = 0, out_h = 0, pitch = 0;
-  uint32_t format = SDL_PIXELFORMAT_RGB888;
-  SDL_Surface* s = nullptr;
-  if (x_ && !x_frame_failed_) {
-    SDL_GetWindowSize(window_, &out_w, &out_h);
-    if (!x_frame_ || x_frame_.width() != out_w || x_frame_.height() != out_h) {
-      whole_window = true;
-      x_frame_failed_ =
-          !x_frame_.open(x_, out_w, out_h, std::chrono::microseconds(kPresentEveryUs));
-    }
-  }
-  if (x_frame_) {
-    pixels = x_frame_.pixels();
-    pitch = x_frame_.pitch();
-  } else {
-    s = SDL_GetWindowSurface(window_);
-    if (!s) return;
-    whole_window |= s != surface_;
-    surface_ = s;
-    out_w = s->w;
-    out_h = s->h;
-    format = s->format->format;
-  }
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  if (!s) return;
+  whole_window |= s != surface_;
+  surface_ = s;
+  const int out_w = s->w, out_h = s->h;
+  const uint32_t format = s->format->format;
   const ViewRect r = place_screen(w, h, out_w, out_h);
   if (r.w <= 0 || r.h <= 0) return;
   whole_window |= !(r == shown_at_);
@@ -705,25 +618,18 @@ void SdlHost::show(bool whole_window, uint64_t at, uint64_t send_by) {
   const bool indexed = rgb && m.video.graphics() && r.w == w * k && r.h == h * k;
   if (!indexed) render_frame(m, frame_);
   text_mouse_.draw(m, frame_);
-  if (whole_window) {
-    if (s)
-      SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
-    else
-      for (int y = 0; y < out_h; ++y) std::fill_n(pixels + size_t(y) * pitch, out_w, 0u);
-  }
-  if (s && SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
-  if (s) {
-    pixels = static_cast<uint32_t*>(s->pixels);
-    pitch = s->pitch / 4;
-  }
+  if (whole_window) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+  uint32_t* pixels = static_cast<uint32_t*>(s->pixels);
+  const int pitch = s->pitch / 4;
   whole_.assign(1, ViewRect{0, 0, w, h});
-  const std::vector<ViewRect>& areas = whole_window ? whole_ : watch_.areas();
+  const std::vector<ViewRect>& areas = whole_window ? whole_ : m.damage.areas();
   std::vector<SDL_Rect>& shown = shown_rects_;
   shown.clear();
   const std::array<uint32_t, 256> lut = indexed ? dac_colours(m.dac) : std::array<uint32_t, 256>{};
   for (const ViewRect& a : areas) {
     if (indexed) {
-      draw_indexed(watch_.indices(), w, lut, r, a, pixels, pitch);
+      draw_indexed(m.damage.indices(), w, lut, r, a, pixels, pitch);
       shown.push_back({r.x + a.x * k, r.y + a.y * k, a.w * k, a.h * k});
       continue;
     }
@@ -744,11 +650,6 @@ void SdlHost::show(bool whole_window, uint64_t at, uint64_t send_by) {
     shown.push_back({band.x, band.y, band.w, band.h});
   }
   if (whole_window) shown.assign(1, SDL_Rect{0, 0, out_w, out_h});
-  if (x_frame_) {
-    x_frame_.put(shown.data(), int(shown.size()), std::chrono::steady_clock::now(), steady(at),
-                 steady(send_by));
-    return;
-  }
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
   if (whole_window)
     SDL_UpdateWindowSurface(window_);
@@ -767,10 +668,10 @@ void SdlHost::looks(uint64_t service) {
 void SdlHost::screenshot(uint64_t service) {
   const std::string path = unused_name(name_, "png", shot_number_);
   if (write_screenshot(machine(), path, capture_scale_)) {
-    title_note("Saved " + path, 3'000'000);
+    title_note("Saved " + path, kSavedNoteUs);
   } else {
     std::fprintf(stderr, "%s: cannot write %s\n", name_.c_str(), path.c_str());
-    title_note("Cannot write " + path, 3'000'000);
+    title_note("Cannot write " + path, kSavedNoteUs);
   }
   recorder_.stamp(clock_.now_ns(), service);
   recorder_.line("shot " + path);
@@ -785,14 +686,14 @@ void SdlHost::toggle_capture(uint64_t service) {
     const bool ok = capture_.stop(now_us());
     recorder_.line("capture stop");
     if (!ok) std::fprintf(stderr, "%s: cannot write %s\n", name_.c_str(), path.c_str());
-    title_note(ok ? "Saved " + path : "Cannot write " + path, 3'000'000);
+    title_note(ok ? "Saved " + path : "Cannot write " + path, kSavedNoteUs);
     return;
   }
   const std::string path = unused_name(name_, "gif", capture_number_);
   std::string error;
   if (!capture_.start(machine(), path, capture_scale_, now_us(), error)) {
     std::fprintf(stderr, "%s: %s\n", name_.c_str(), error.c_str());
-    title_note(error, 3'000'000);
+    title_note(error, kSavedNoteUs);
     return;
   }
   recorder_.line("capture " + path);

@@ -73,7 +73,7 @@ class TerminalHost final : public Host {
   Shown shown_ = Shown::Screen;
   int cols_ = kMinCols, rows_ = kMinRows;
   uint64_t start_ns_ = 0;
-  uint64_t next_frame_us_ = 0;
+  FramePacer pacer_;
   uint64_t held_since_us_ = 0;
   LiveClock clock_;
   Inbox inbox_;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -178,7 +179,7 @@ bool TerminalHost::start(std::string& error) {
   screen_.invalidate();
   shown_ = Shown::Screen;
   start_ns_ = monotonic_ns();  // power-on
-  next_frame_us_ = 0;
+  pacer_ = FramePacer{};
   return true;
 }
 
@@ -247,7 +248,7 @@ void TerminalHost::handle_signals() {
     query_size();
     screen_.invalidate();
     shown_ = Shown::Screen;
-    next_frame_us_ = 0;  // show the new size at once
+    pacer_.now();  // show the new size at once
   }
 }
 
@@ -301,10 +302,12 @@ void TerminalHost::poll() {
     recorder_.stamp(before, m.services);
     recorder_.catch_up(jump);
   }
+  const bool waiting = keys_waiting(m);
   inbox_.deliver(m, clock_.now_ns(), recorder_);
+  pacer_.keys(real_us(), waiting, keys_waiting(m));
   if (shot_due_) screenshot(m.services);
   if (title_note_until_us_ && real_us() >= title_note_until_us_) end_title_note();
-  if (real_us() >= next_frame_us_) present();
+  if (pacer_.due(real_us())) present();
 }
 
 // Ctrl+F5: the text screen as the window would show it, NAME-NNNN.png in
@@ -342,10 +345,12 @@ void TerminalHost::end_title_note() {
 void TerminalHost::finish(int status) {
   recorder_.end(clock_.now_ns(), machine().services, status);
   stop();
+  // Said once the terminal is back, where it can be read.
+  if (const std::string failure = recorder_.take_failure(); !failure.empty())
+    std::fprintf(stderr, "%s\n", failure.c_str());
 }
 
 void TerminalHost::present() {
-  next_frame_us_ = real_us() + kPresentEveryUs;
   const Video& v = machine().video;
   buffer_.clear();
   if (cols_ < kMinCols || rows_ < kMinRows) {
@@ -373,6 +378,7 @@ void TerminalHost::present() {
     shown_ = Shown::Screen;
   }
   if (!buffer_.empty()) write_out(buffer_);
+  pacer_.looked(real_us(), !buffer_.empty());
 }
 
 // Sleeps until real time `t`.
@@ -402,11 +408,11 @@ void TerminalHost::wait_until_us(uint64_t t) {
     handle_signals();
     if (shot_due_) screenshot(machine().services + 1);
     if (inbox_.due(clock_.now_ns()) || quit_signal() || real_us() >= t) break;
-    if (real_us() >= next_frame_us_) present();
+    if (pacer_.due(real_us())) present();
     uint64_t until = t;
     if (shown_ == Shown::Screen && !machine().video.graphics()) {
       frame_from_video(machine().video, frame_);
-      if (screen_.differs(frame_)) until = std::min(until, next_frame_us_);
+      if (screen_.differs(frame_)) until = std::min(until, pacer_.next_us());
     }
     if (keys_.holding())
       until = std::min(until, held_since_us_ + KeyDecoder::kEscapeDelayMs * 1000u);

@@ -161,7 +161,7 @@ void WebHost::finish(int status) {
 // the palette indices; in text mode the whole screen.
 void WebHost::present() {
   Machine& m = machine();
-  if (!watch_.changed(m)) return;
+  if (!m.take_damage()) return;
   if (!m.video.graphics()) {
     page_text(text_lines(m).c_str());
     render_frame(m, frame_);
@@ -180,8 +180,8 @@ void WebHost::present() {
   if (resized) page_text("");  // no text screen
   const std::vector<ViewRect> whole{{0, 0, w, h}};
   const ViewRect all{0, 0, w, h};
-  for (const ViewRect& a : resized ? whole : watch_.areas()) {
-    draw_indexed(watch_.indices(), w, lut, all, a, reinterpret_cast<uint32_t*>(rgba_.data()), w);
+  for (const ViewRect& a : resized ? whole : m.damage.areas()) {
+    draw_indexed(m.damage.indices(), w, lut, all, a, reinterpret_cast<uint32_t*>(rgba_.data()), w);
     page_present(rgba_.data(), w, h, a.x, a.y, a.w, a.h);
   }
   shown_w_ = w;

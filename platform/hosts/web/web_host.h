@@ -43,7 +43,6 @@ class WebHost final : public Host {
   uint64_t next_present_ns_ = 0;
   double start_ms_ = 0;       // page time of machine time 0
   double last_yield_ms_ = 0;  // page time of the page's last turn
-  ScreenWatch watch_;
   Frame frame_;
   std::vector<uint8_t> rgba_;  // the canvas's bytes
   int shown_w_ = 0, shown_h_ = 0;

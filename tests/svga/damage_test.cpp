@@ -1,18 +1,18 @@
-// The window host's watch sees every drawing, whichever bank window A is
-// left in: each writer either marks its bank or reports its bytes.
+// The screen's damage takes in every drawing, whichever bank window A is
+// left in: each writer either marks its bank or records its bytes.
 #include <cstdio>
 #include <cstring>
 #include <functional>
 
-#include "platform/hosts/view.h"
+#include "platform/machine/machine.h"
 #include "screen.h"
 
 namespace svga_test {
 namespace {
 
-class Watched : public Screen {};
+class Damaged : public Screen {};
 
-TEST_F(Watched, EveryDrawingReachesTheWatchedPicture) {
+TEST_F(Damaged, EveryDrawingReachesThePresentedPicture) {
   struct Case {
     const char* what;
     std::function<void()> draw;
@@ -45,12 +45,13 @@ TEST_F(Watched, EveryDrawingReachesTheWatchedPicture) {
   };
   for (const Case& c : cases) {
     fill_pattern();
-    pc::ScreenWatch w;
-    w.changed(pc::machine());
+    pc::Machine& m = pc::machine();
+    m.video.touched_banks = ~0u;  // the pattern went in behind window A
+    m.take_damage();
     switch_bank(0);
     c.draw();
-    w.changed(pc::machine());
-    EXPECT_EQ(std::memcmp(w.indices(), vram().data(), 640 * 480), 0) << c.what;
+    m.take_damage();
+    EXPECT_EQ(std::memcmp(m.damage.indices(), vram().data(), 640 * 480), 0) << c.what;
   }
 }
 
