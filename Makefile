@@ -27,6 +27,7 @@ TEST_PACKAGES += python3-icu                        # bexta's Vietnamese order a
 TEST_PACKAGES += python3-icalendar                  # bexta's iCalendar against another reader
 TEST_PACKAGES += clang libclang-rt-14-dev           # the fuzzers
 TEST_PACKAGES += emscripten chromium                # the web build and its browser test
+TEST_PACKAGES += npm                                # the web build's ical.js, from the npm registry
 TEST_PACKAGES += xdotool                            # the X tests, bench/live and bench/veko in a window
 
 PREFIX ?= /usr/local
@@ -49,14 +50,17 @@ PROGRAMS = veko bexta pixen
 .PHONY: deps test-deps programs build run test sanitize fuzz bench install pictures clean web \
         web-test golden
 
-# Debian and its kin get what is missing through apt-get; elsewhere the list is shown.
+# Debian and its kin get what is missing through apt-get; elsewhere the list is shown. A
+# name that an installed package provides (npm, with NodeSource's nodejs) is there.
 define install_packages
 	@if ! command -v dpkg-query >/dev/null; then \
 	  echo "without dpkg-query, install these (or your system's equivalents) yourself:"; \
 	  echo "  "$(1); exit 0; \
 	fi; \
 	missing=""; for p in $(1); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || \
+	    dpkg-query -W -f='$${Status} $${Provides},\n' 2>/dev/null | \
+	      grep -Eq "^install ok installed (.*, )?$$p[ ,]" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
 	  echo "installing:$$missing"; \
@@ -92,6 +96,9 @@ test: build
 golden: build
 	python3 tools/golden.py update --bin $(BUILD)/bin --jobs $(JOBS)
 
+# Debian's python3, which sees the modules apt-get installs (python3-icalendar).
+PYTHON3 ?= $(shell [ -x /usr/bin/python3 ] && echo /usr/bin/python3 || echo python3)
+
 # The programs in a web page: a static site in build-web/, built by Emscripten
 # with the native build's generators.
 export NODE_PATH = /usr/share/nodejs
@@ -102,7 +109,7 @@ web: build
 
 # The same scripts in headless Chromium and in the native headless host.
 web-test: web
-	python3 tests/web/browser_test.py --site build-web --native $(BUILD)/bin --out $(BUILD)/web-test
+	$(PYTHON3) tests/web/browser_test.py --site build-web --native $(BUILD)/bin --out $(BUILD)/web-test
 
 # AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite, in a build of their
 # own; the tests that crash on purpose are left out.

@@ -115,6 +115,11 @@ bool read_date(std::string_view text, Entry& e) {
   return true;
 }
 
+Day next_day(Day d) {
+  if (d.day < days_in_month(d.month, d.year)) return {d.day + 1, d.month, d.year};
+  return d.month < 12 ? Day{1, d.month + 1, d.year} : Day{1, 1, d.year + 1};
+}
+
 bool has_calendar_day(const Entry& e) {
   return real_date(e.day, e.month, e.year) ||
          (e.year == 0 && real_date(e.day, e.month, kYearNotKnown));
@@ -281,6 +286,8 @@ std::string write(Format f, const std::vector<Entry>& entries) {
       return write_csv(entries);
     case Format::vcard:
       return write_vcard(entries);
+    case Format::jcal:
+      return write_jcal(entries);
     case Format::ics:
 #ifdef BEXTA_ICS
       return write_ics(entries);
@@ -299,8 +306,9 @@ std::vector<Entry> read(Format f, std::string_view text) {
       return read_csv(text);
     case Format::vcard:
       return read_vcard(text);
+    case Format::jcal:
     case Format::ics:
-      throw FormatError("iCalendar is not read");
+      throw FormatError("calendars are not read");
     case Format::json:
       break;
   }
@@ -323,7 +331,7 @@ Format detect(std::string_view name, std::string_view text) {
 
 namespace {
 
-constexpr const char* kFormatNames[] = {"csv", "vcard", "json", "ics"};
+constexpr const char* kFormatNames[] = {"csv", "vcard", "json", "jcal", "ics"};
 
 int fail(int status, const std::string& message) {
   std::fprintf(stderr, "bexta: %s\n", message.c_str());
@@ -403,10 +411,11 @@ int run_export(Format f, const std::string& file, const std::optional<std::strin
              std::fflush(stdout) != 0) {
     return fail(1, "cannot write the standard output");
   }
-  // iCalendar holds the records with a day of the calendar alone.
+  // A calendar holds the records with a day of the calendar alone.
   const size_t written =
-      f == Format::ics ? size_t(std::count_if(entries.begin(), entries.end(), has_calendar_day))
-                       : entries.size();
+      f == Format::ics || f == Format::jcal
+          ? size_t(std::count_if(entries.begin(), entries.end(), has_calendar_day))
+          : entries.size();
   std::fprintf(stderr, "bexta: records written from %s: %zu\n%s", file.c_str(), written,
                sample ? "  the sample record at its start left out\n" : "");
   if (written < entries.size())
@@ -522,7 +531,7 @@ int command(int argc, char** argv) {
   }
   if (exp) {
     const std::optional<Format> f = format_named(*exp);
-    if (!f) return fail(2, "--export takes csv, vcard, json or ics");
+    if (!f) return fail(2, "--export takes csv, vcard, json, jcal or ics");
 #ifndef BEXTA_ICS
     if (*f == Format::ics) return fail(2, "--export=ics is not in this build");
 #endif
@@ -531,7 +540,7 @@ int command(int argc, char** argv) {
     return run_export(*f, files.empty() ? kDefaultFile : files[0], output);
   }
   const std::optional<Format> f = format_named(*imp);
-  if ((!f || *f == Format::ics) && *imp != "auto")
+  if ((!f || *f == Format::ics || *f == Format::jcal) && *imp != "auto")
     return fail(2, "--import takes csv, vcard, json or auto");
   if (output) return fail(2, "--output goes with --export");
   if (files.empty() || files.size() > 2)

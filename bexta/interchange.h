@@ -1,5 +1,5 @@
-// The records in and out of the data file as UTF-8 CSV, vCard and JSON, from
-// the command line.
+// The records in and out of the data file as UTF-8 CSV, vCard and JSON, and
+// out as calendar events, from the command line.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@
 
 namespace interchange {
 
-enum class Format { csv, vcard, json, ics };  // iCalendar is written only
+enum class Format { csv, vcard, json, jcal, ics };  // the calendars are written only
 
 // A record with its texts in UTF-8 and its date as stored: the day and month
 // bytes and the 16-bit year. A date that could not be read is 0/0/0 and
@@ -36,8 +36,27 @@ std::string write_vcard(const std::vector<Entry>& entries);
 std::vector<Entry> read_vcard(std::string_view text);
 std::string write_json(const std::vector<Entry>& entries);
 std::vector<Entry> read_json(std::string_view text);
-// A yearly, all-day event for each entry with a calendar day.
+
+struct Day {
+  int day, month, year;
+  bool operator==(const Day&) const = default;
+};
+// A yearly, all-day event of the calendar, for an entry with a calendar day.
+struct Event {
+  std::string uid, summary, description;  // no DESCRIPTION when empty
+  Day start, end;                         // end: the day after start, DTEND's way
+  bool last_of_february = false;          // 29 February: on 28 February in other years
+};
+constexpr const char* kProdId = "-//kel-pc//bexta//VI";
+// The events of the entries with a calendar day, in their order. A UID holds
+// the name and how many entries of that name come before, so a second export
+// gives the same UIDs whatever else of the records changed.
+std::vector<Event> events_of(const std::vector<Entry>& entries);
+// iCalendar (RFC 5545) through libical, in the native build.
 std::string write_ics(const std::vector<Entry>& entries);
+// The same calendar as jCal (RFC 7265), iCalendar's JSON form, which the web
+// page turns into iCalendar with ical.js.
+std::string write_jcal(const std::vector<Entry>& entries);
 
 std::string write(Format f, const std::vector<Entry>& entries);
 // Throws FormatError.
@@ -77,9 +96,8 @@ bool read_stored_date(std::string_view day, std::string_view month, std::string_
 bool has_calendar_day(const Entry& e);
 // The year that stands in for one not known: a leap year, for 29 February.
 constexpr int kYearNotKnown = 2000;
-struct Day {
-  int day, month, year;
-};
+// The day after d.
+Day next_day(Day d);
 // The lines of --upcoming: the entries whose day and month come within `days`
 // days from `today` (today included), soonest first, each with the date, the
 // name and the years since the entry's year when it has one. 29 February is

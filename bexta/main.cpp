@@ -3,13 +3,15 @@
 
 int bexta_main(int argc, char** argv);
 
-// The page's build goes without iCalendar; the page offers what this says.
+// The page's build goes without libical: its page makes iCalendar of jcal.
 #ifdef BEXTA_ICS
 constexpr const char* kExportHelp =
-    "csv|vcard|json|ics: the records of FILE, in UTF-8, to stdout (ics: iCalendar, a yearly "
-    "event for each dated record)";
+    "csv|vcard|json|jcal|ics: the records of FILE, in UTF-8, to stdout (ics: iCalendar, a "
+    "yearly event for each dated record; jcal: the same calendar in JSON)";
 #else
-constexpr const char* kExportHelp = "csv|vcard|json: the records of FILE, in UTF-8, to stdout";
+constexpr const char* kExportHelp =
+    "csv|vcard|json|jcal: the records of FILE, in UTF-8, to stdout (jcal: a yearly event for "
+    "each dated record, iCalendar in JSON)";
 #endif
 
 int main(int argc, char** argv) {

@@ -1,6 +1,6 @@
 """bexta's export read by parsers that are not its own, and their output
 imported: Python's csv and json modules, vobject for vCard, and icalendar for
-the iCalendar export.
+the iCalendar export, which the jCal export agrees with.
 
 Usage: interchange_check.py BEXTA. Exit 0 when all agree, 1 on a mismatch,
 77 (skipped) when vobject or icalendar is missing after the others agreed."""
@@ -147,6 +147,22 @@ def check():
     again = icalendar.Calendar.from_ical(bexta("--export=ics", "d.txt"))
     expect("UIDs of a second export", [str(ev["UID"]) for ev in again.walk("VEVENT")], uids)
     print("ics: agrees")
+
+    # jCal, which the web page writes as iCalendar: the same calendar in JSON.
+    kind, head, components = json.loads(bexta("--export=jcal", "d.txt"))
+    value = lambda props: {p[0]: p[3] for p in props}
+    expect("jCal", (kind, value(head)), ("vcalendar", {
+        "version": "2.0", "prodid": str(cal["PRODID"]), "calscale": "GREGORIAN"}))
+    expect("jCal events", len(components), len(events))
+    for (name, props, _), ev in zip(components, events):
+        p = value(props)
+        recur = {k.upper(): v if isinstance(v, list) else [v] for k, v in p["rrule"].items()}
+        expect("jCal event", (name, p["uid"], p["summary"], p.get("description", ""),
+                              p["dtstart"], p["dtend"], recur, p["transp"]),
+               ("vevent", str(ev["UID"]), str(ev["SUMMARY"]), str(ev.get("DESCRIPTION", "")),
+                ev.decoded("DTSTART").isoformat(), ev.decoded("DTEND").isoformat(),
+                dict(ev["RRULE"]), str(ev["TRANSP"])))
+    print("jcal: agrees")
     return 0
 
 

@@ -457,6 +457,18 @@ TEST(Upcoming, TheDaysToComeSoonestFirst) {
     EXPECT_EQ(upcoming(c.entries, c.today, c.days), c.lines) << c.what;
 }
 
+TEST(Dates, NextDay) {
+  for (auto [day, next] :
+       std::initializer_list<std::pair<Day, Day>>{{{17, 5, 1990}, {18, 5, 1990}},
+                                                  {{30, 4, 1990}, {1, 5, 1990}},
+                                                  {{28, 2, 2001}, {1, 3, 2001}},
+                                                  {{28, 2, 2000}, {29, 2, 2000}},
+                                                  {{29, 2, 2000}, {1, 3, 2000}},
+                                                  {{28, 2, 1900}, {1, 3, 1900}},
+                                                  {{31, 12, 1990}, {1, 1, 1991}}})
+    EXPECT_EQ(next_day(day), next) << day.day << "/" << day.month << "/" << day.year;
+}
+
 // The UID lines of an iCalendar text, in order.
 std::vector<std::string> uids(const std::string& ics) {
   std::vector<std::string> out;

@@ -371,9 +371,10 @@ TEST_F(InterchangeTest, UpcomingDaysAndTheCalendarFromTheCommandLine) {
             "bexta: records written from d.txt: 1\n"
             "  records without a day of the calendar left out: 1\n");
   EXPECT_TRUE(read_file(path("d.ics")).starts_with("BEGIN:VCALENDAR\r\n"));
-  for (const char* args : {"--upcoming=x d.txt", "--upcoming=367 d.txt", "--upcoming= d.txt",
-                           "--upcoming a.txt b.txt", "--upcoming --export=csv d.txt",
-                           "--upcoming --output=o d.txt", "--import=ics d.ics d.txt"}) {
+  for (const char* args :
+       {"--upcoming=x d.txt", "--upcoming=367 d.txt", "--upcoming= d.txt", "--upcoming a.txt b.txt",
+        "--upcoming --export=csv d.txt", "--upcoming --output=o d.txt", "--import=ics d.ics d.txt",
+        "--import=jcal d.ics d.txt"}) {
     EXPECT_EQ(bexta(args), 2) << args;
     EXPECT_EQ(err().substr(0, 7), "bexta: ") << args;
   }

@@ -29,6 +29,7 @@ BY_NAME = {
     "/usr/bin/chromium": "tests/web/browser_test.py",
     "/usr/bin/emcc": "make web",
     "/usr/bin/node": "make web",
+    "/usr/bin/npm": "make web",
     "/usr/bin/clang++": "make fuzz",
 }
 # libFuzzer's runtime, under clang's version.
@@ -36,7 +37,7 @@ for runtime in glob.glob("/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzz
     BY_NAME[runtime] = "make fuzz"
 PYTHON_MODULES = {
     "vobject": "tests/bexta/interchange_check.py, in /usr/bin/python3",
-    "icalendar": "tests/bexta/interchange_check.py, in /usr/bin/python3",
+    "icalendar": "tests/bexta/interchange_check.py, tests/web/browser_test.py",
     "icu": "tests/bexta/sort_check.py, in /usr/bin/python3",
 }
 
@@ -182,7 +183,8 @@ def main():
                                ("TEST_PACKAGES", all_files, test_list)):
         needed = {p for f in files & owner.keys() for p in owner[f]}
         for p in lists:
-            if p not in needed and not deps.get(p, set()) & needed:
+            # A package, or an installed one that provides its name (npm in nodejs).
+            if p not in needed and not (deps.get(p, set()) | provides.get(p, set())) & needed:
                 fail(f"{p} in {name}: nothing of it is used")
     for p in set(run_list) & set(test_list):
         fail(f"{p} is in both lists")

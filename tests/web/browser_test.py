@@ -8,7 +8,8 @@ writes are kept as the browser's screenshots.
 
 The page cases then drive the page as a person would, through Chromium's
 DevTools protocol: keys and input methods, a reload with unsaved records,
-uploads, the screen reader's tree, the clipboard and a touch screen.
+uploads, the iCalendar download, the screen reader's tree, the clipboard and a
+touch screen.
 """
 import argparse
 import base64
@@ -382,6 +383,63 @@ def case_uploads(b, base, shots):
     return problems
 
 
+NATIVE = None  # the native build's bin folder
+
+
+def calendar(text):
+    """The calendar's header and its events, as python3-icalendar reads them."""
+    import icalendar
+    cal = icalendar.Calendar.from_ical(text)
+    keys = ("UID", "SUMMARY", "DTSTART", "DTEND", "RRULE", "DESCRIPTION", "TRANSP")
+    return ((str(cal["VERSION"]), str(cal["PRODID"])),
+            [{k: ev.decoded(k) if k in ev else None for k in keys} for ev in cal.walk("VEVENT")])
+
+
+def case_calendar_download(b, base, shots):
+    """The iCalendar download holds the events that `--export=ics` writes natively."""
+    problems = []
+    if not bexta_page(b, base) or not bexta_page(b, base, "records=kept"):
+        return ["bexta did not start"]
+    node = b.page("DOM.querySelector", nodeId=b.page("DOM.getDocument")["root"]["nodeId"],
+                  selector="#upload")["nodeId"]
+    b.events.clear()
+    b.page("DOM.setFileInputFiles", files=[str(FILES / "dates.json")], nodeId=node)
+    b.event("Page.loadEventFired")
+    if not started(b) or not b.until("!document.getElementById('ics').hidden", 10):
+        return ["no iCalendar button"]
+    downloads = Path(tempfile.mkdtemp(prefix="pc-downloads-"))
+    try:
+        b.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=str(downloads),
+               eventsEnabled=True)
+        b.events.clear()
+        b.js("document.getElementById('ics').click()")
+        while b.event("Browser.downloadProgress")["state"] != "completed":
+            pass
+        page_ics = (downloads / "bexta.ics").read_bytes()
+        (shots / "bexta.ics").write_bytes(page_ics)
+        records = downloads / "records.txt"
+        records.write_bytes(base64.b64decode(b.js(
+            "btoa(Array.from(page.mod.FS.readFile(page.records), (c) => String.fromCharCode(c))"
+            ".join(''))")))
+        native_ics = subprocess.run([NATIVE / "bexta", "--export=ics", records],
+                                    capture_output=True, check=True).stdout
+    finally:
+        shutil.rmtree(downloads, ignore_errors=True)
+    long_lines = [line for line in page_ics.split(b"\r\n") if len(line) > 75]
+    if long_lines:
+        problems.append(f"lines longer than 75 octets: {long_lines[0]!r}")
+    (head, events), (native_head, native_events) = calendar(page_ics), calendar(native_ics)
+    if head != native_head:
+        problems.append(f"the calendar is {head}, natively {native_head}")
+    if len(native_events) != 5:  # the records with a calendar day
+        problems.append(f"{len(native_events)} events natively")
+    differ = next(((g, w) for g, w in zip(events, native_events) if g != w), None)
+    if len(events) != len(native_events) or differ:
+        problems.append(f"{len(events)} events, {len(native_events)} natively; first differing:"
+                        f" {differ}")
+    return problems
+
+
 def case_reader_and_clipboard(b, base, shots):
     problems = []
     if not bexta_page(b, base):
@@ -446,8 +504,8 @@ def case_shots(b, base, shots):
     return []
 
 
-PAGE_CASES = [case_reload_keeps_records, case_uploads, case_reader_and_clipboard, case_touch,
-              case_shots]
+PAGE_CASES = [case_reload_keeps_records, case_uploads, case_calendar_download,
+              case_reader_and_clipboard, case_touch, case_shots]
 
 
 def run_page_cases(chromium, port, shots, names):
@@ -482,6 +540,8 @@ def main():
     ap.add_argument("--case", action="append", default=[], help="only these page cases")
     a = ap.parse_args()
     a.site, a.native, a.out = a.site.resolve(), a.native.resolve(), a.out.resolve()
+    global NATIVE
+    NATIVE = a.native
 
     results = Results()
     httpd = serve(a.site, results)

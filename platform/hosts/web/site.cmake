@@ -16,4 +16,18 @@ endforeach()
 add_custom_command(OUTPUT ${SITE_DIR}/veko-splash.img
   COMMAND ${HOST_TOOLS}/splashgen ${SITE_DIR}/veko-splash.img
   DEPENDS ${HOST_TOOLS}/splashgen)
-add_custom_target(site ALL DEPENDS ${SITE_DIR}/veko-splash.img veko bexta pixen)
+# ical.js, which writes the page's iCalendar download, from the npm registry at the
+# versions of the lock file; served as it comes, beside its licence.
+find_program(NPM npm REQUIRED)
+set(npm_dir ${CMAKE_BINARY_DIR}/npm)
+set(npm_files ${CMAKE_CURRENT_LIST_DIR}/package.json ${CMAKE_CURRENT_LIST_DIR}/package-lock.json)
+set(ical ${npm_dir}/node_modules/ical.js)
+add_custom_command(OUTPUT ${SITE_DIR}/ical.js ${SITE_DIR}/ical.js.LICENSE
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${npm_dir}
+  COMMAND ${CMAKE_COMMAND} -E copy ${npm_files} ${npm_dir}
+  COMMAND ${NPM} ci --prefix ${npm_dir} --ignore-scripts --no-audit --no-fund --loglevel=error
+  COMMAND ${CMAKE_COMMAND} -E copy ${ical}/dist/ical.js ${SITE_DIR}/ical.js
+  COMMAND ${CMAKE_COMMAND} -E copy ${ical}/LICENSE ${SITE_DIR}/ical.js.LICENSE
+  DEPENDS ${npm_files})
+add_custom_target(site ALL DEPENDS ${SITE_DIR}/veko-splash.img ${SITE_DIR}/ical.js veko bexta
+  pixen)

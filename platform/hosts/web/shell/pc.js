@@ -255,8 +255,9 @@ function download(name, bytes, type) {
 }
 const RECORDS = DATA_DIR + "/-bexta.txt";
 page.records = RECORDS;  // the data file bexta runs on
-// An export runs in a second instance of the program, on a copy of the file.
-function exportAs(format, name, type) {
+// An export runs in a second instance of the program, on a copy of the file;
+// `convert` makes the download of what it printed.
+function exportAs(format, name, type, convert = (text) => text) {
   const mod = page.mod;
   let bytes;
   try {
@@ -270,7 +271,15 @@ function exportAs(format, name, type) {
     preRun: [(m) => m.FS.writeFile("/records.txt", bytes)],
     print: (l) => lines.push(l),
     printErr: (l) => console.warn(l),
-    postRun: [() => download(name, lines.join("\n") + "\n", type)],
+    postRun: [
+      async () => {
+        try {
+          download(name, await convert(lines.join("\n") + "\n"), type);
+        } catch (e) {
+          say(name + ": " + e.message);
+        }
+      },
+    ],
   });
 }
 function offerFiles(mod) {
@@ -431,7 +440,12 @@ function sayLastSummary() {
   say(summary, 10000);
 }
 
-// The iCalendar download, where the program has `--export=ics`: its help says so.
+// The iCalendar download, where the program has `--export=jcal`, as its help
+// says: the calendar in JSON, which ical.js, loaded then, writes as iCalendar.
+async function icalendar(jcal) {
+  const ICAL = (await import("./ical.js")).default;
+  return new ICAL.Component(JSON.parse(jcal)).toString() + "\r\n";
+}
 function offerCalendar() {
   const help = [];
   page.factory({
@@ -440,10 +454,10 @@ function offerCalendar() {
     printErr: () => {},
     postRun: [
       () => {
-        if (!/--export=[^\n]*\bics\b/.test(help.join("\n"))) return;
+        if (!/--export=[^\n]*\bjcal\b/.test(help.join("\n"))) return;
         const b = document.getElementById("ics");
         b.hidden = false;
-        b.onclick = () => exportAs("ics", "bexta.ics", "text/calendar");
+        b.onclick = () => exportAs("jcal", "bexta.ics", "text/calendar", icalendar);
       },
     ],
   });
