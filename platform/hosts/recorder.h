@@ -88,12 +88,14 @@ class Inbox {
   // The machine time from which the next deliver hands something over (at a
   // new service point); kNever when nothing waits.
   uint64_t due_ns() const;
-  // Whether input waits to be handed over at machine time `now_ns`.
-  bool due(uint64_t now_ns) const { return due_ns() <= now_ns; }
-  // A wait for machine time `t_us`, ended sooner for a release that waits.
-  uint64_t wait_until_us(uint64_t t_us) const {
+  // Whether input waits to be handed over at machine time `now`.
+  bool due(MachineTime now) const { return MachineTime(due_ns()) <= now; }
+  // A wait for machine time `t`, ended sooner, on the microsecond, for a
+  // release that waits.
+  MachineTime wait_until(MachineTime t) const {
     const uint64_t d = due_ns();
-    return d == kNever ? t_us : std::min(t_us, d / 1000 + (d % 1000 != 0));
+    return d == kNever ? t
+                       : std::min(t, MachineTime(std::chrono::ceil<MachineMicros>(MachineTime(d))));
   }
 
   // Into the machine at machine time `now_ns`, and into the recording.

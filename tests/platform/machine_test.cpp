@@ -371,13 +371,13 @@ TEST_P(MouseInbox, ButtonIsDownAsLongAsItWasHeld) {
   EXPECT_TRUE(inbox.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MouseInbox,
-    ::testing::Values(Batch{"L0 l0", "100", "press and release in one batch"},
-                      Batch{"L0 l25", "11100", "held 25 ms: released at 30"},
-                      Batch{"L0 l0 L5 l5", "10100", "a double click in one batch"},
-                      Batch{"l0", "00", "a release alone goes at once"},
-                      Batch{"L0", "111", "held on"}));
+INSTANTIATE_TEST_SUITE_P(Cases, MouseInbox,
+                         ::testing::Values(Batch{"L0 l0", "100", "press and release in one batch"},
+                                           Batch{"L0 l25", "11100", "held 25 ms: released at 30"},
+                                           Batch{"L0 l0 L5 l5", "10100",
+                                                 "a double click in one batch"},
+                                           Batch{"l0", "00", "a release alone goes at once"},
+                                           Batch{"L0", "111", "held on"}));
 
 TEST_F(MachineMouse, AReleaseThatWaitsHoldsBackWhatCameAfterIt) {
   pc::Inbox inbox;
@@ -388,7 +388,7 @@ TEST_F(MachineMouse, AReleaseThatWaitsHoldsBackWhatCameAfterIt) {
   ++m().services;
   inbox.deliver(m(), 0, no_recording);
   EXPECT_EQ(inbox.due_ns(), 40'000'000u);
-  EXPECT_EQ(inbox.wait_until_us(100'000), 40'000u);
+  EXPECT_EQ(inbox.wait_until(std::chrono::milliseconds(100)), std::chrono::milliseconds(40));
   ++m().services;
   inbox.deliver(m(), 39'999'999, no_recording);
   EXPECT_FALSE(pc::kbhit()) << "the key came after the release";
