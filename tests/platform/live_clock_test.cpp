@@ -9,7 +9,7 @@ using namespace std::chrono_literals;
 
 TEST(LiveClock, PacesWorkCatchesUpAndEndsWaitsEarlyOnlyForInput) {
   LiveClock c;
-  // Work a little ahead of real time runs on; more ahead sleeps it off.
+  // Work a little past real time runs on; further past sleeps it off.
   EXPECT_EQ(c.advance(0ns, 999'999ns), 0ns);
   EXPECT_EQ(c.advance(100ns, 1'000'000ns), 1'999'899ns);
   EXPECT_EQ(c.now(), 1'999'999ns);

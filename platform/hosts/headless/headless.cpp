@@ -309,7 +309,7 @@ void HeadlessHost::poll() {
     recorder_.line("quit 124");
     m.request_quit(124);
   }
-  capture_.sample(m, now_micros());
+  capture_.sample(m, now_);
 }
 
 namespace {
@@ -352,12 +352,12 @@ void HeadlessHost::run(const Action& a, uint64_t service) {
     case Action::Capture:
       if (capture_.running()) {
         const std::string file = capture_.path();
-        if (!capture_.stop(a.at_ns / 1000))
+        if (!capture_.stop(MachineTime(a.at_ns)))
           std::fprintf(stderr, "headless: cannot write %s\n", file.c_str());
       }
       if (!a.file.empty()) {
         std::string error;
-        if (!capture_.start(m, a.file, capture_scale_, a.at_ns / 1000, error))
+        if (!capture_.start(m, a.file, capture_scale_, MachineTime(a.at_ns), error))
           std::fprintf(stderr, "headless: %s\n", error.c_str());
       }
       rec.line(a.file.empty() ? "capture stop" : "capture " + a.file);
@@ -404,7 +404,7 @@ void HeadlessHost::speaker(unsigned hz) {
 }
 
 void HeadlessHost::finish(int status) {
-  if (capture_.running() && !capture_.stop(now_micros()))
+  if (capture_.running() && !capture_.stop(now_))
     std::fprintf(stderr, "headless: cannot write %s\n", capture_.path().c_str());
   recorder_.end(now_.count(), machine().services, status);
   if (const std::string failure = recorder_.take_failure(); !failure.empty())

@@ -67,7 +67,7 @@ class HeadlessHost : public Host {
 
  private:
   MachineTime next_event() const;
-  // Machine time in the microseconds the capture and the speaker log count.
+  // Machine time in the microseconds the speaker log counts.
   uint64_t now_micros() const { return std::chrono::duration_cast<MachineMicros>(now_).count(); }
   // Carries out `a`; the recording stamps it with service point `service`.
   void run(const Action& a, uint64_t service);

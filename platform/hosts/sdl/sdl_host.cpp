@@ -329,7 +329,7 @@ void SdlHost::poll() {
   inbox_.deliver(m, clock_.now().count(), recorder_);
   pacer_.keys(now, waiting, keys_waiting(m));
   looks(m.services);
-  capture_.sample(m, m.now());
+  capture_.sample(m, clock_.now());
   report_recording();
   present_if_due(now);
   end_title_note(now);
@@ -686,7 +686,7 @@ void SdlHost::toggle_capture(uint64_t service) {
   recorder_.stamp(clock_.now().count(), service);
   if (capture_.running()) {
     const std::string path = capture_.path();
-    const bool ok = capture_.stop(machine().now());
+    const bool ok = capture_.stop(clock_.now());
     recorder_.line("capture stop");
     if (!ok) std::fprintf(stderr, "%s: cannot write %s\n", name_.c_str(), path.c_str());
     title_note(ok ? "Saved " + path : "Cannot write " + path, kSavedNote);
@@ -694,7 +694,7 @@ void SdlHost::toggle_capture(uint64_t service) {
   }
   const std::string path = unused_name(name_, "gif", capture_number_);
   std::string error;
-  if (!capture_.start(machine(), path, capture_scale_, machine().now(), error)) {
+  if (!capture_.start(machine(), path, capture_scale_, clock_.now(), error)) {
     std::fprintf(stderr, "%s: %s\n", name_.c_str(), error.c_str());
     title_note(error, kSavedNote);
     return;
