@@ -119,7 +119,7 @@ TEST(ScriptKeys, EveryKeyReadsBackAsRecorded) {
       rec.extended(uint8_t(scan));
       keys.push_back({-1, scan});
     }
-    rec.end(2, 1, 0);
+    rec.end(pc::MachineTime(2), 1, 0);
   }
   std::ifstream in(path);
   const std::string script{std::istreambuf_iterator<char>(in), {}};

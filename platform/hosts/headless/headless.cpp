@@ -277,8 +277,7 @@ bool observes(Action::Kind k) {
 MachineTime HeadlessHost::next_event() const {
   size_t i = next_;
   while (i < actions_.size() && observes(actions_[i].kind)) ++i;
-  return std::min(i < actions_.size() ? MachineTime(actions_[i].at_ns) : end_,
-                  MachineTime(input_.due_ns()));
+  return std::min(i < actions_.size() ? MachineTime(actions_[i].at_ns) : end_, input_.due_at());
 }
 
 // Nothing changes the screen during a wait, so a look due within it is
@@ -301,11 +300,11 @@ void HeadlessHost::poll() {
   while (next_ < actions_.size() && MachineTime(actions_[next_].at_ns) <= now_ &&
          actions_[next_].service <= m.services) {
     run(actions_[next_++], m.services);
-    input_.deliver(m, now_.count(), recorder_);
+    input_.deliver(m, now_, recorder_);
   }
-  input_.deliver(m, now_.count(), recorder_);
+  input_.deliver(m, now_, recorder_);
   if (next_ == actions_.size() && input_.empty() && now_ >= end_ && !m.quit_pending) {
-    recorder_.stamp(now_.count(), m.services);
+    recorder_.stamp(now_, m.services);
     recorder_.line("quit 124");
     m.request_quit(124);
   }
@@ -325,7 +324,7 @@ bool write_bytes(const std::string& path, const void* data, size_t n) {
 void HeadlessHost::run(const Action& a, uint64_t service) {
   Machine& m = machine();
   Recorder& rec = recorder_;
-  rec.stamp(observes(a.kind) ? a.at_ns : now_.count(), service);
+  rec.stamp(observes(a.kind) ? MachineTime(a.at_ns) : now_, service);
   bool ok = true;
   switch (a.kind) {
     case Action::Key:
@@ -339,7 +338,7 @@ void HeadlessHost::run(const Action& a, uint64_t service) {
       break;
     case Action::Down:
     case Action::Up:
-      input_.button(a.a, a.kind == Action::Down, a.at_ns);
+      input_.button(a.a, a.kind == Action::Down, MachineTime(a.at_ns));
       break;
     case Action::Shot:
       ok = write_screenshot(m, a.file, capture_scale_);
@@ -347,7 +346,7 @@ void HeadlessHost::run(const Action& a, uint64_t service) {
       break;
     case Action::CatchUp:  // machine time may be past the script's: never wrap
       now_ += std::min(MachineTime(a.ns), MachineTime::max() - now_);
-      rec.catch_up(a.ns);
+      rec.catch_up(MachineTime(a.ns));
       break;
     case Action::Capture:
       if (capture_.running()) {
@@ -406,7 +405,7 @@ void HeadlessHost::speaker(unsigned hz) {
 void HeadlessHost::finish(int status) {
   if (capture_.running() && !capture_.stop(now_))
     std::fprintf(stderr, "headless: cannot write %s\n", capture_.path().c_str());
-  recorder_.end(now_.count(), machine().services, status);
+  recorder_.end(now_, machine().services, status);
   if (const std::string failure = recorder_.take_failure(); !failure.empty())
     std::fprintf(stderr, "headless: %s\n", failure.c_str());
   if (state_file_.empty()) return;

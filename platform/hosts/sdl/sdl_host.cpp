@@ -320,13 +320,13 @@ void SdlHost::poll() {
   Machine& m = machine();
   const MachineTime before = clock_.now();
   if (const MachineTime jump = clock_.catch_up(real_time()); jump.count()) {
-    recorder_.stamp(before.count(), m.services);
-    recorder_.catch_up(jump.count());
+    recorder_.stamp(before, m.services);
+    recorder_.catch_up(jump);
   }
   text_mouse_.service(m);
   paste_.feed(m, inbox_);
   const bool waiting = keys_waiting(m);
-  inbox_.deliver(m, clock_.now().count(), recorder_);
+  inbox_.deliver(m, clock_.now(), recorder_);
   pacer_.keys(now, waiting, keys_waiting(m));
   looks(m.services);
   capture_.sample(m, clock_.now());
@@ -337,7 +337,7 @@ void SdlHost::poll() {
 
 void SdlHost::finish(int status) {
   if (capture_.running()) toggle_capture(machine().services);
-  recorder_.end(clock_.now().count(), machine().services, status);
+  recorder_.end(clock_.now(), machine().services, status);
   report_recording();
   // What the program leaves to say would reach no terminal: the title says it, and the
   // window stays that long or until it is closed again. A signal ends the program at once.
@@ -520,7 +520,7 @@ bool SdlHost::handle(const SDL_Event& e) {
       switch (
           text_mouse_.button(machine(), button, down, e.button.clicks, mods_ & KMOD_CTRL, copied)) {
         case TextMouse::Use::Program:
-          inbox_.button(button, down, uint64_t(e.button.timestamp) * 1'000'000);
+          inbox_.button(button, down, std::chrono::milliseconds(e.button.timestamp));
           break;
         case TextMouse::Use::Paste:
           paste(true);
@@ -676,14 +676,14 @@ void SdlHost::screenshot(uint64_t service) {
     std::fprintf(stderr, "%s: cannot write %s\n", name_.c_str(), path.c_str());
     title_note("Cannot write " + path, kSavedNote);
   }
-  recorder_.stamp(clock_.now().count(), service);
+  recorder_.stamp(clock_.now(), service);
   recorder_.line("shot " + path);
 }
 
 // Ctrl+F7: starts an animated capture as NAME-NNNN.gif, or ends the one
 // that runs; the title says so meanwhile.
 void SdlHost::toggle_capture(uint64_t service) {
-  recorder_.stamp(clock_.now().count(), service);
+  recorder_.stamp(clock_.now(), service);
   if (capture_.running()) {
     const std::string path = capture_.path();
     const bool ok = capture_.stop(clock_.now());

@@ -290,11 +290,11 @@ void TerminalHost::poll() {
   Machine& m = machine();
   const MachineTime before = clock_.now();
   if (const MachineTime jump = clock_.catch_up(real_time()); jump.count()) {
-    recorder_.stamp(before.count(), m.services);
-    recorder_.catch_up(jump.count());
+    recorder_.stamp(before, m.services);
+    recorder_.catch_up(jump);
   }
   const bool waiting = keys_waiting(m);
-  inbox_.deliver(m, clock_.now().count(), recorder_);
+  inbox_.deliver(m, clock_.now(), recorder_);
   pacer_.keys(real_time(), waiting, keys_waiting(m));
   if (shot_due_) screenshot(m.services);
   if (title_note_until_.count() && real_time() >= title_note_until_) end_title_note();
@@ -309,7 +309,7 @@ void TerminalHost::screenshot(uint64_t service) {
   const std::string name = std::filesystem::path(exe).filename().string();
   const std::string path = unused_name(name.empty() ? "pc" : name, "png", shot_number_);
   title_note(write_screenshot(machine(), path, 1) ? "Saved " + path : "Cannot write " + path);
-  recorder_.stamp(clock_.now().count(), service);
+  recorder_.stamp(clock_.now(), service);
   recorder_.line("shot " + path);
 }
 
@@ -334,7 +334,7 @@ void TerminalHost::end_title_note() {
 }
 
 void TerminalHost::finish(int status) {
-  recorder_.end(clock_.now().count(), machine().services, status);
+  recorder_.end(clock_.now(), machine().services, status);
   stop();
   // Said once the terminal is back, where it can be read.
   if (const std::string failure = recorder_.take_failure(); !failure.empty())

@@ -145,7 +145,7 @@ void WebHost::poll() {
   if (script_) {
     script_->poll();
   } else {
-    inbox().deliver(m, now_.count(), no_recording());
+    inbox().deliver(m, now_, no_recording());
   }
   // On the microsecond the machine sees.
   if (const MachineTime at = std::chrono::floor<MachineMicros>(now()); at >= next_present_) {
@@ -263,7 +263,7 @@ EMSCRIPTEN_KEEPALIVE void web_mouse(int x, int y) {
 
 // `at_ms`: the event's timeStamp.
 EMSCRIPTEN_KEEPALIVE void web_button(int button, int down, double at_ms) {
-  pc::inbox().button(button, down != 0, at_ms > 0 ? uint64_t(at_ms * 1e6) : 0);
+  pc::inbox().button(button, down != 0, pc::RealTime(at_ms > 0 ? uint64_t(at_ms * 1e6) : 0));
 }
 
 // 1 while the program has work a closed page would lose.
