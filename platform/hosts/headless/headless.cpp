@@ -44,7 +44,7 @@ struct ScriptLine {
   std::vector<Action>& actions;
 
   void add(Action::Kind k, int a = 0, int b = 0, std::string file = {}) {
-    actions.push_back({k, t, a, b, std::move(file), service});
+    actions.push_back({k, MachineTime(t), a, b, std::move(file), service});
   }
   // Moves the script's time on by `ms`; false past the clock's range.
   bool advance(uint64_t ms) {
@@ -110,7 +110,7 @@ std::string catchup_cmd(ScriptLine& l) {
   if (ms == Ms::kPastTheClock || ns > std::numeric_limits<uint64_t>::max() - l.t)
     return "catchup goes past the end of the clock";
   l.add(Action::CatchUp);
-  l.actions.back().ns = ns;
+  l.actions.back().catch_up = MachineTime(ns);
   return "";
 }
 
@@ -277,7 +277,7 @@ bool observes(Action::Kind k) {
 MachineTime HeadlessHost::next_event() const {
   size_t i = next_;
   while (i < actions_.size() && observes(actions_[i].kind)) ++i;
-  return std::min(i < actions_.size() ? MachineTime(actions_[i].at_ns) : end_, input_.due_at());
+  return std::min(i < actions_.size() ? actions_[i].at : end_, input_.due_at());
 }
 
 // Nothing changes the screen during a wait, so a look due within it is
@@ -286,7 +286,7 @@ void HeadlessHost::wait_until(MachineTime t) {
   const MachineTime target = std::min(t, next_event());
   const Machine& m = machine();
   while (next_ < actions_.size() && observes(actions_[next_].kind) &&
-         MachineTime(actions_[next_].at_ns) <= target && actions_[next_].service <= m.services)
+         actions_[next_].at <= target && actions_[next_].service <= m.services)
     run(actions_[next_++], m.services + 1);
   now_ = std::max(now_, target);
 }
@@ -297,7 +297,7 @@ void HeadlessHost::wait_input_until(MachineTime t) {
 
 void HeadlessHost::poll() {
   Machine& m = machine();
-  while (next_ < actions_.size() && MachineTime(actions_[next_].at_ns) <= now_ &&
+  while (next_ < actions_.size() && actions_[next_].at <= now_ &&
          actions_[next_].service <= m.services) {
     run(actions_[next_++], m.services);
     input_.deliver(m, now_, recorder_);
@@ -324,7 +324,7 @@ bool write_bytes(const std::string& path, const void* data, size_t n) {
 void HeadlessHost::run(const Action& a, uint64_t service) {
   Machine& m = machine();
   Recorder& rec = recorder_;
-  rec.stamp(observes(a.kind) ? MachineTime(a.at_ns) : now_, service);
+  rec.stamp(observes(a.kind) ? a.at : now_, service);
   bool ok = true;
   switch (a.kind) {
     case Action::Key:
@@ -338,25 +338,24 @@ void HeadlessHost::run(const Action& a, uint64_t service) {
       break;
     case Action::Down:
     case Action::Up:
-      input_.button(a.a, a.kind == Action::Down, MachineTime(a.at_ns));
+      input_.button(a.a, a.kind == Action::Down, a.at);
       break;
     case Action::Shot:
       ok = write_screenshot(m, a.file, capture_scale_);
       rec.line("shot " + a.file);
       break;
     case Action::CatchUp:  // machine time may be past the script's: never wrap
-      now_ += std::min(MachineTime(a.ns), MachineTime::max() - now_);
-      rec.catch_up(MachineTime(a.ns));
+      now_ += std::min(a.catch_up, MachineTime::max() - now_);
+      rec.catch_up(a.catch_up);
       break;
     case Action::Capture:
       if (capture_.running()) {
         const std::string file = capture_.path();
-        if (!capture_.stop(MachineTime(a.at_ns)))
-          std::fprintf(stderr, "headless: cannot write %s\n", file.c_str());
+        if (!capture_.stop(a.at)) std::fprintf(stderr, "headless: cannot write %s\n", file.c_str());
       }
       if (!a.file.empty()) {
         std::string error;
-        if (!capture_.start(m, a.file, capture_scale_, MachineTime(a.at_ns), error))
+        if (!capture_.start(m, a.file, capture_scale_, a.at, error))
           std::fprintf(stderr, "headless: %s\n", error.c_str());
       }
       rec.line(a.file.empty() ? "capture stop" : "capture " + a.file);

@@ -58,11 +58,11 @@ class HeadlessHost : public Host {
       CatchUp,
       Capture
     } kind;
-    uint64_t at_ns;
+    MachineTime at;
     int a = 0, b = 0;
     std::string file;
     uint64_t service = 0;  // not before the machine's service point of this number
-    uint64_t ns = 0;       // a catch-up
+    MachineTime catch_up{};
   };
 
  private:
