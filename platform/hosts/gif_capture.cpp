@@ -17,18 +17,19 @@ uint32_t widen(uint8_t v) {
 
 // GIF delays are hundredths of a second; times count from the start, so
 // rounding never adds up.
-int centiseconds(uint64_t us) {
-  return int((us + 5000) / 10000);
+int centiseconds(MachineMicros t) {
+  constexpr MachineMicros kCentisecond{10'000};
+  return int((t + kCentisecond / 2) / kCentisecond);
 }
 
 constexpr int kMinDelayCs = 2;
 }  // namespace
 
 GifCapture::~GifCapture() {
-  if (gif_) stop(pending_.at_us + kSampleUs);
+  if (gif_) stop(pending_.at + kSample);
 }
 
-void GifCapture::grab(const Machine& m, Picture& p) {
+void GifCapture::grab(const Machine& m, Image& p) {
   if (m.video.graphics()) {
     p.w = m.video.width;
     p.h = m.video.height;
@@ -39,7 +40,7 @@ void GifCapture::grab(const Machine& m, Picture& p) {
                  widen(m.dac.rgb[i * 3 + 2]);
     return;
   }
-  // Text: the window's picture, whose pixels are all text colours.
+  // Text: the frame the window shows, whose pixels are all text colours.
   render_frame(m, rgb_);
   const auto& colours = text_colours();
   p.w = rgb_.width;
@@ -60,7 +61,7 @@ void GifCapture::grab(const Machine& m, Picture& p) {
   }
 }
 
-bool GifCapture::start(const Machine& m, const std::string& path, int scale, uint64_t now_us,
+bool GifCapture::start(const Machine& m, const std::string& path, int scale, MachineTime now,
                        std::string& error) {
   int err = 0;
   // Made as other files are, under the umask.
@@ -76,10 +77,10 @@ bool GifCapture::start(const Machine& m, const std::string& path, int scale, uin
   scale_ = std::max(1, scale);
   ok_ = true;
   shown_any_ = holding_ = false;
-  start_us_ = now_us;
-  next_sample_us_ = now_us + kSampleUs;
+  start_ = std::chrono::floor<MachineMicros>(now);
+  next_sample_ = start_ + kSample;
   grab(m, first_);
-  first_.at_us = now_us;
+  first_.at = start_;
   pending_ = first_;
   EGifSetGifVersion(gif_, true);
   ColorMapObject* map = GifMakeMapObject(first_.colours, nullptr);
@@ -96,26 +97,26 @@ bool GifCapture::start(const Machine& m, const std::string& path, int scale, uin
   return true;
 }
 
-void GifCapture::sample(const Machine& m, uint64_t now_us) {
-  if (!gif_ || now_us < next_sample_us_) return;
+void GifCapture::sample(const Machine& m, MachineTime now) {
+  const MachineMicros t = std::chrono::floor<MachineMicros>(now);
+  if (!gif_ || t < next_sample_) return;
   // The first service point at or past each look's time, which the frame
   // takes as its own.
-  const uint64_t at = now_us - (now_us - start_us_) % kSampleUs;
-  next_sample_us_ = at + kSampleUs;
+  const MachineMicros at = t - (t - start_) % kSample;
+  next_sample_ = at + kSample;
   grab(m, taken_);
-  taken_.at_us = at;
+  taken_.at = at;
   if (taken_.same(pending_)) return;
   int x0, y0, x1, y1;
   if (taken_.w == pending_.w && taken_.h == pending_.h &&
       !changed_box(taken_, pending_, taken_.w, taken_.h, x0, y0, x1, y1)) {
     // Only unseen colours changed: the frame goes on.
-    taken_.at_us = pending_.at_us;
+    taken_.at = pending_.at;
     std::swap(pending_, taken_);
     return;
   }
   if (holding_)
-    ok_ = ok_ && put(held_, centiseconds(pending_.at_us - start_us_) -
-                                centiseconds(held_.at_us - start_us_));
+    ok_ = ok_ && put(held_, centiseconds(pending_.at - start_) - centiseconds(held_.at - start_));
   std::swap(held_, pending_);
   std::swap(pending_, taken_);
   holding_ = true;
@@ -123,7 +124,7 @@ void GifCapture::sample(const Machine& m, uint64_t now_us) {
 
 // The box around the pixels of `p` that look different in `q`, clipped to
 // w x h; false when none do.
-bool GifCapture::changed_box(const Picture& p, const Picture& q, int w, int h, int& x0, int& y0,
+bool GifCapture::changed_box(const Image& p, const Image& q, int w, int h, int& x0, int& y0,
                              int& x1, int& y1) {
   const bool same_colours = q.rgb == p.rgb;
   x0 = w, y0 = h, x1 = -1, y1 = -1;
@@ -144,7 +145,7 @@ bool GifCapture::changed_box(const Picture& p, const Picture& q, int w, int h, i
 
 // Writes `p`, shown for `delay_cs`: the part that looks different from the
 // last frame written, clipped to the first frame's size.
-bool GifCapture::put(const Picture& p, int delay_cs) {
+bool GifCapture::put(const Image& p, int delay_cs) {
   const int w = std::min(p.w, first_.w), h = std::min(p.h, first_.h);
   int x0 = 0, y0 = 0, x1 = w - 1, y1 = h - 1;
   const bool on_last = shown_any_ && shown_.w == p.w && shown_.h == p.h;
@@ -203,14 +204,14 @@ bool GifCapture::put(const Picture& p, int delay_cs) {
   return ok;
 }
 
-bool GifCapture::stop(uint64_t now_us) {
+bool GifCapture::stop(MachineTime now) {
   if (!gif_) return false;
-  const int end = centiseconds(now_us - start_us_);
-  int pending_cs = centiseconds(pending_.at_us - start_us_);
+  const int end = centiseconds(std::chrono::floor<MachineMicros>(now) - start_);
+  int pending_cs = centiseconds(pending_.at - start_);
   if (holding_) {
     // A last frame too short to show is shown from the look before it,
     // in place of the frame there when there was one.
-    const int held_cs = centiseconds(held_.at_us - start_us_);
+    const int held_cs = centiseconds(held_.at - start_);
     if (end - pending_cs < kMinDelayCs) pending_cs -= kMinDelayCs;
     if (pending_cs > held_cs) ok_ = ok_ && put(held_, pending_cs - held_cs);
   }

@@ -31,46 +31,47 @@ std::string unused_name(const std::string& name, const char* ext, int& number);
 // no longer the first frame's.
 class GifCapture {
  public:
-  static constexpr uint64_t kSampleUs = 20'000;
+  // Machine time, on the microsecond the machine sees.
+  static constexpr MachineMicros kSample{20'000};
 
   GifCapture() = default;
   GifCapture(const GifCapture&) = delete;
   GifCapture& operator=(const GifCapture&) = delete;
   ~GifCapture();
 
-  bool start(const Machine& m, const std::string& path, int scale, uint64_t now_us,
+  bool start(const Machine& m, const std::string& path, int scale, MachineTime now,
              std::string& error);
   bool running() const { return gif_ != nullptr; }
   const std::string& path() const { return path_; }
   // A look at the screen from a service point.
-  void sample(const Machine& m, uint64_t now_us);
+  void sample(const Machine& m, MachineTime now);
   // Writes the last frame and closes the file; false when writing failed.
-  bool stop(uint64_t now_us);
+  bool stop(MachineTime now);
 
  private:
-  struct Picture {
+  struct Image {
     int w = 0, h = 0;
     std::vector<uint8_t> index;
     std::array<uint32_t, 256> rgb{};
     int colours = 256;
-    uint64_t at_us = 0;
-    bool same(const Picture& o) const {
+    MachineMicros at{};
+    bool same(const Image& o) const {
       return w == o.w && h == o.h && colours == o.colours && rgb == o.rgb && index == o.index;
     }
   };
-  static bool changed_box(const Picture& p, const Picture& q, int w, int h, int& x0, int& y0,
-                          int& x1, int& y1);
-  void grab(const Machine& m, Picture& p);
-  bool put(const Picture& p, int delay_cs);
+  static bool changed_box(const Image& p, const Image& q, int w, int h, int& x0, int& y0, int& x1,
+                          int& y1);
+  void grab(const Machine& m, Image& p);
+  bool put(const Image& p, int delay_cs);
 
   GifFileType* gif_ = nullptr;
   std::string path_;
   int scale_ = 1;
   bool ok_ = true;
-  uint64_t start_us_ = 0, next_sample_us_ = 0;
+  MachineMicros start_{}, next_sample_{};
   // `held_` waits for its delay until the frame after `pending_`, which the
   // end of the capture may move back into its place.
-  Picture first_, shown_, held_, pending_, taken_;
+  Image first_, shown_, held_, pending_, taken_;
   bool shown_any_ = false, holding_ = false;
   Frame rgb_;  // text mode, as rendered
 };

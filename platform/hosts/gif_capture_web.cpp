@@ -5,14 +5,15 @@ namespace pc {
 
 GifCapture::~GifCapture() = default;
 
-bool GifCapture::start(const Machine&, const std::string& path, int, uint64_t, std::string& error) {
+bool GifCapture::start(const Machine&, const std::string& path, int, MachineTime,
+                       std::string& error) {
   error = "cannot write " + path + ": this build has no GIF capture";
   return false;
 }
 
-void GifCapture::sample(const Machine&, uint64_t) {}
+void GifCapture::sample(const Machine&, MachineTime) {}
 
-bool GifCapture::stop(uint64_t) {
+bool GifCapture::stop(MachineTime) {
   return false;
 }
 

@@ -10,7 +10,8 @@
 
 namespace pc {
 
-std::string script_ms(uint64_t ns) {
+std::string script_ms(MachineTime t) {
+  const uint64_t ns = t.count();
   std::string s = std::to_string(ns / 1'000'000);
   if (const uint64_t frac = ns % 1'000'000) {
     char digits[8];
@@ -79,10 +80,10 @@ std::string Recorder::take_failure() {
   return std::exchange(failure_, std::string());
 }
 
-void Recorder::stamp(uint64_t at_ns, uint64_t service) {
-  at_ns = std::max(at_ns, at_ns_);  // a look stamped with its own time, in a later poll
-  if (at_ns == at_ns_ && service == service_) return;
-  at_ns_ = at_ns;
+void Recorder::stamp(MachineTime at, uint64_t service) {
+  at = std::max(at, at_);  // a look stamped with its own time, in a later poll
+  if (at == at_ && service == service_) return;
+  at_ = at;
   service_ = service;
   stamped_ = false;
 }
@@ -90,7 +91,7 @@ void Recorder::stamp(uint64_t at_ns, uint64_t service) {
 void Recorder::put(const std::string& text) {
   if (!file_ || broken_) return;
   if (!stamped_) {
-    if (std::fprintf(file_, "at %s service %llu\n", script_ms(at_ns_).c_str(),
+    if (std::fprintf(file_, "at %s service %llu\n", script_ms(at_).c_str(),
                      static_cast<unsigned long long>(service_)) < 0)
       return failed();
     stamped_ = true;
@@ -118,18 +119,18 @@ void Recorder::button(int button, bool down) {
   put(std::string(down ? "down " : "up ") + kNames[button]);
 }
 
-void Recorder::catch_up(uint64_t ns) {
-  put("catchup " + script_ms(ns));
+void Recorder::catch_up(MachineTime jump) {
+  put("catchup " + script_ms(jump));
 }
 
 void Recorder::line(const std::string& text) {
   put(text);
 }
 
-void Recorder::end(uint64_t at_ns, uint64_t service, int status) {
+void Recorder::end(MachineTime at, uint64_t service, int status) {
   if (!file_) return;
   const int sig = quit_signal();
-  stamp(at_ns, sig && status == 128 + sig ? service : service_);
+  stamp(at, sig && status == 128 + sig ? service : service_);
   if (sig && status == 128 + sig) put("quit " + std::to_string(status));
   put("# the program ended with status " + std::to_string(status));
   put("wait 1");
@@ -137,26 +138,26 @@ void Recorder::end(uint64_t at_ns, uint64_t service, int status) {
   file_ = nullptr;
 }
 
-uint64_t Inbox::change_ns(const Item& i) const {
+MachineTime Inbox::change_at(const Item& i) const {
   const Change& c = changes_[i.a];
-  if (i.kind != Item::Up || !c.down) return 0;
-  return c.machine_ns + (i.host_ns > c.host_ns ? i.host_ns - c.host_ns : 0);
+  if (i.kind != Item::Up || !c.down) return {};
+  return c.machine_time + (i.host_time > c.host_time ? i.host_time - c.host_time : RealTime{});
 }
 
-uint64_t Inbox::due_ns() const {
+MachineTime Inbox::due_at() const {
   if (items_.empty()) return kNever;
   const Item& i = items_.front();
-  return i.kind == Item::Down || i.kind == Item::Up ? change_ns(i) : 0;
+  return i.kind == Item::Down || i.kind == Item::Up ? change_at(i) : MachineTime{};
 }
 
-void Inbox::deliver(Machine& m, uint64_t now_ns, Recorder& rec) {
+void Inbox::deliver(Machine& m, MachineTime now, Recorder& rec) {
   size_t n = 0;
   for (; n < items_.size(); ++n) {
     const Item& i = items_[n];
     if ((i.kind == Item::Down || i.kind == Item::Up) &&
-        (changes_[i.a].service == m.services || change_ns(i) > now_ns))
+        (changes_[i.a].service == m.services || change_at(i) > now))
       break;
-    if (n == 0) rec.stamp(now_ns, m.services);
+    if (n == 0) rec.stamp(now, m.services);
     switch (i.kind) {
       case Item::Key:
         m.press_key(i.a, i.b);
@@ -172,7 +173,7 @@ void Inbox::deliver(Machine& m, uint64_t now_ns, Recorder& rec) {
         break;
       case Item::Down:
       case Item::Up:
-        changes_[i.a] = {i.kind == Item::Down, i.host_ns, machine_clock_ ? i.host_ns : now_ns,
+        changes_[i.a] = {i.kind == Item::Down, i.host_time, machine_clock_ ? i.host_time : now,
                          m.services};
         m.mouse_button(i.a, i.kind == Item::Down);
         rec.button(i.a, i.kind == Item::Down);

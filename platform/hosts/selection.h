@@ -45,7 +45,7 @@ class TextSelection {
   bool dragging() const { return dragging_; }
   bool shown() const { return on_ && (unit_ != Unit::Cell || moved_); }
   bool contains(Cell c) const;
-  // The selected cells inverted, on a 640 x 400 picture of the text screen.
+  // The selected cells inverted, on a 640 x 400 frame of the text screen.
   void draw(Frame& f) const;
 
  private:
@@ -78,7 +78,7 @@ class TextMouse {
   void service(const Machine& m);
   // Whether what the selection shows changed since the last call.
   bool take_changed();
-  // The selection on the picture of a text screen, before it is shown.
+  // The selection on the frame of a text screen, before it is shown.
   void draw(const Machine& m, Frame& f) const {
     if (!m.video.graphics()) selection_.draw(f);
   }

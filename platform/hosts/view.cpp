@@ -30,7 +30,7 @@ ViewRect place_screen(int w, int h, int out_w, int out_h) {
 }
 
 void screen_point(const ViewRect& r, int w, int h, int x, int y, int& sx, int& sy) {
-  // floor division, so points left of or above the picture clamp to 0
+  // floor division, so points left of or above the frame clamp to 0
   auto to_screen = [](int p, int origin, int shown, int size) {
     if (shown <= 0) return 0;
     const int64_t d = int64_t(p - origin) * size;
@@ -45,7 +45,7 @@ ViewRect rows_shown(const ViewRect& r, int h, int first, int last) {
   if (h <= 0) return {r.x, r.y, r.w, 0};
   first = std::clamp(first, 0, h);
   last = std::clamp(last, first - 1, h - 1);
-  // Output row y shows picture row y * h / r.h.
+  // Output row y shows frame row y * h / r.h.
   auto top = [&](int row) { return int((int64_t(row) * r.h + h - 1) / h); };
   const int y0 = top(first), y1 = top(last + 1);
   return {r.x, r.y + y0, r.w, y1 - y0};

@@ -21,17 +21,17 @@ ViewRect place_screen(int w, int h, int out_w, int out_h);
 // clamped to the screen.
 void screen_point(const ViewRect& r, int w, int h, int x, int y, int& sx, int& sy);
 
-// The part of `r` that shows rows first..last of a picture h rows high.
+// The part of `r` that shows rows first..last of a frame h rows high.
 ViewRect rows_shown(const ViewRect& r, int h, int first, int last);
 
-// Draws rows first..last of a w x h picture into `dst` (`pitch` pixels a
-// row) where they show when the picture is shown at `r`, nearest neighbour;
+// Draws rows first..last of a w x h frame into `dst` (`pitch` pixels a
+// row) where they show when the frame is shown at `r`, nearest neighbour;
 // nothing else is touched.
 void scale_pixels(const uint32_t* src, int w, int h, const ViewRect& r, uint32_t* dst, int pitch,
                   int first = 0, int last = INT32_MAX);
 
-// Draws the part `a` (in picture pixels) of a w-wide picture of palette
-// indices through `lut` into `dst` (`pitch` pixels a row), the picture shown
+// Draws the part `a` (in frame pixels) of a w-wide frame of palette
+// indices through `lut` into `dst` (`pitch` pixels a row), the frame shown
 // at `r` at the whole scale k = r.w / w.
 void draw_indexed(const uint8_t* indices, int w, const std::array<uint32_t, 256>& lut,
                   const ViewRect& r, const ViewRect& a, uint32_t* dst, int pitch);

@@ -7,7 +7,7 @@ namespace pc {
 namespace {
 // Each data-port access costs about half a microsecond on the ISA bus; a
 // palette fade is as slow as its DAC traffic.
-constexpr uint64_t kDataAccessNs = 500;
+constexpr MachineTime kDataAccess{500};
 
 std::array<uint8_t, 768> build_default() {
   std::array<uint8_t, 768> p{};
@@ -62,7 +62,7 @@ uint8_t dac_read(Machine& m, uint16_t port) {
   Dac& d = m.dac;
   if (port == 0x3C8) return d.index;
   if (port == 0x3C7) return d.reading ? 0x03 : 0x00;
-  m.host->charge_ns(kDataAccessNs);
+  m.host->charge(kDataAccess);
   const uint8_t v = d.rgb[d.index * 3 + d.component];
   if (++d.component == 3) {
     d.component = 0;
@@ -79,7 +79,7 @@ void dac_write(Machine& m, uint16_t port, uint8_t value) {
     d.reading = port == 0x3C7;
     return;
   }
-  m.host->charge_ns(kDataAccessNs);
+  m.host->charge(kDataAccess);
   d.rgb[d.index * 3 + d.component] = value & 0x3F;
   if (++d.component == 3) {
     d.component = 0;

@@ -79,7 +79,7 @@ void Damage::palette(const Machine& m) {
 }
 
 // Marks the changed parts of each graphics row; returns `all`, or true when
-// the picture's size changed.
+// the frame's size changed.
 bool Damage::graphics_rows(Machine& m, bool all) {
   Video& v = m.video;
   const size_t n = size_t(width_) * height_;

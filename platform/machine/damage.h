@@ -23,7 +23,7 @@ class Damage {
   // time and whenever the screen would look different from the previous
   // call's. The machine's records start again.
   bool take(Machine& m);
-  // The changed parts of the picture render_frame draws: one rectangle a
+  // The changed parts of the frame render_frame draws: one rectangle a
   // run of changed rows, as wide as the changes in those rows.
   const std::vector<ViewRect>& areas() const { return areas_; }
   // Graphics: the shown palette indices, width x height.

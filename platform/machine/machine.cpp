@@ -11,6 +11,9 @@ WindowA window_a;
 namespace {
 Machine* g_machine = nullptr;
 
+// A status poll takes about a microsecond on the ISA bus.
+constexpr MachineMicros kStatusPoll{1};
+
 void make_machine() {
   window_a = {};
   delete g_machine;
@@ -126,8 +129,7 @@ uint8_t inportb(uint16_t port) {
     case 0x3C9:
       return dac_read(m, port);
     case 0x3DA: {
-      // A status poll takes about a microsecond on the ISA bus.
-      m.host->charge_ns(1000);
+      m.host->charge(kStatusPoll);
       bool retrace = (m.now() % kRetraceEveryUs) < kRetraceUs;
       return retrace ? 0x09 : 0x00;
     }
@@ -180,7 +182,7 @@ int getch() {
       return b.value;
     }
     if (m.quit_thrown) return 27;  // ending: let clean-up loops out
-    m.host->wait_input_until_us(m.timer.next_tick_us);
+    m.host->wait_input_until(MachineMicros(m.timer.next_tick_us));
   }
 }
 
@@ -197,7 +199,7 @@ void delay(unsigned ms) {
   const uint64_t target = m.now() + uint64_t(ms) * 1000;
   m.service();
   while (!m.quit_thrown && m.now() < target) {
-    m.host->wait_until_us(std::min(target, m.timer.next_tick_us));
+    m.host->wait_until(MachineMicros(std::min(target, m.timer.next_tick_us)));
     m.service();
   }
 }
@@ -232,7 +234,7 @@ void setvect(uint8_t vector, isr routine) {
 }
 
 void charge_us(uint32_t us) {
-  machine().host->charge_ns(uint64_t(us) * 1000);
+  machine().host->charge(MachineMicros(us));
 }
 
 void charge_file_transfer() {

@@ -136,7 +136,7 @@ struct Machine {
   // Runs input, due timer ticks and mouse events. Throws Quit once when the
   // host has asked the program to end.
   void service();
-  uint64_t now() { return host->now_us(); }
+  uint64_t now() { return std::chrono::duration_cast<MachineMicros>(host->now()).count(); }
   void request_quit(int status);
 
   // Input from hosts.

@@ -73,7 +73,7 @@ TEST_F(MachineTest, APasteGoesAKeyAServicePointIntoTheRecording) {
     for (int point = 1; point <= 12; ++point) {
       m().services = uint64_t(point);
       q.feed(m(), in);
-      in.deliver(m(), uint64_t(point) * 1'000'000, rec);
+      in.deliver(m(), point * std::chrono::milliseconds(1), rec);
       EXPECT_LE(m().keyboard.bytes.size(), 1u);
       // The program reads a key at every other service point.
       if (point % 2 == 0)

@@ -7,6 +7,7 @@
 
 namespace {
 
+using namespace std::chrono_literals;
 using MachineKeys = MachineTest;
 
 TEST_F(MachineKeys, ExtendedKeyIsZeroThenScanAndKbhitHoldsBetween) {
@@ -357,11 +358,11 @@ TEST_P(MouseInbox, ButtonIsDownAsLongAsItWasHeld) {
   pc::Recorder no_recording;
   std::istringstream events(GetParam().events);
   for (std::string e; events >> e;)
-    inbox.button(0, e[0] == 'L', uint64_t(std::stoul(e.substr(1))) * 1'000'000);
+    inbox.button(0, e[0] == 'L', std::chrono::milliseconds(std::stoul(e.substr(1))));
   std::string seen;
   for (size_t i = 0; i < std::strlen(GetParam().seen); ++i) {
     ++m().services;
-    inbox.deliver(m(), i * 10'000'000, no_recording);
+    inbox.deliver(m(), i * 10ms, no_recording);
     pc::Regs r;
     r.ax = 3;
     pc::int86(0x33, r);
@@ -371,29 +372,29 @@ TEST_P(MouseInbox, ButtonIsDownAsLongAsItWasHeld) {
   EXPECT_TRUE(inbox.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MouseInbox,
-    ::testing::Values(Batch{"L0 l0", "100", "press and release in one batch"},
-                      Batch{"L0 l25", "11100", "held 25 ms: released at 30"},
-                      Batch{"L0 l0 L5 l5", "10100", "a double click in one batch"},
-                      Batch{"l0", "00", "a release alone goes at once"},
-                      Batch{"L0", "111", "held on"}));
+INSTANTIATE_TEST_SUITE_P(Cases, MouseInbox,
+                         ::testing::Values(Batch{"L0 l0", "100", "press and release in one batch"},
+                                           Batch{"L0 l25", "11100", "held 25 ms: released at 30"},
+                                           Batch{"L0 l0 L5 l5", "10100",
+                                                 "a double click in one batch"},
+                                           Batch{"l0", "00", "a release alone goes at once"},
+                                           Batch{"L0", "111", "held on"}));
 
 TEST_F(MachineMouse, AReleaseThatWaitsHoldsBackWhatCameAfterIt) {
   pc::Inbox inbox;
   pc::Recorder no_recording;
-  inbox.button(0, true, 0);
-  inbox.button(0, false, 40'000'000);
+  inbox.button(0, true, 0ms);
+  inbox.button(0, false, 40ms);
   inbox.key('a', 30);
   ++m().services;
-  inbox.deliver(m(), 0, no_recording);
-  EXPECT_EQ(inbox.due_ns(), 40'000'000u);
-  EXPECT_EQ(inbox.wait_until_us(100'000), 40'000u);
+  inbox.deliver(m(), 0ms, no_recording);
+  EXPECT_EQ(inbox.due_at(), 40ms);
+  EXPECT_EQ(inbox.wait_until(100ms), 40ms);
   ++m().services;
-  inbox.deliver(m(), 39'999'999, no_recording);
+  inbox.deliver(m(), 39'999'999ns, no_recording);
   EXPECT_FALSE(pc::kbhit()) << "the key came after the release";
   ++m().services;
-  inbox.deliver(m(), 40'000'000, no_recording);
+  inbox.deliver(m(), 40ms, no_recording);
   EXPECT_TRUE(inbox.empty());
   EXPECT_EQ(pc::getch(), 'a');
 }
@@ -406,11 +407,11 @@ TEST_F(MachineMouse, ALatePressHoldsTheReleaseOnlyOnAHostsOwnClock) {
     SCOPED_TRACE(machine_clock ? "script" : "host");
     pc::Inbox inbox(machine_clock);
     pc::Recorder no_recording;
-    inbox.button(0, true, 0);
-    inbox.button(0, false, 25'000'000);
+    inbox.button(0, true, 0ms);
+    inbox.button(0, false, 25ms);
     ++m().services;
-    inbox.deliver(m(), 20'000'000, no_recording);
-    EXPECT_EQ(inbox.due_ns(), machine_clock ? 25'000'000u : 45'000'000u);
+    inbox.deliver(m(), 20ms, no_recording);
+    EXPECT_EQ(inbox.due_at(), machine_clock ? 25ms : 45ms);
   }
 }
 

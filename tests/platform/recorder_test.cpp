@@ -29,13 +29,13 @@ TEST(Recorder, AWriteThatFailsIsSaidOnceAndEndsTheRecording) {
   ASSERT_TRUE(r.open(path, "sdl", {}, error)) << error;
   EXPECT_EQ(r.take_failure(), "");
   close(fds[0]);
-  r.stamp(1'000'000, 3);
+  r.stamp(std::chrono::milliseconds(1), 3);
   r.key('a', 30);
   const std::string failure = r.take_failure();
   EXPECT_NE(failure.find(path), std::string::npos) << failure;
   EXPECT_NE(failure.find("Broken pipe"), std::string::npos) << failure;
   r.key('b', 48);
-  r.end(2'000'000, 4, 0);
+  r.end(std::chrono::milliseconds(2), 4, 0);
   EXPECT_EQ(r.take_failure(), "") << "said once";
   close(fds[1]);
   sigaction(SIGPIPE, &old, nullptr);

@@ -51,7 +51,7 @@ TEST(Script, TheLongestWaitReachesTheEndOfTheClock) {
   std::string error;
   const auto h = pc::HeadlessHost::from_script("wait 18446744073709\n", error);
   ASSERT_TRUE(h) << error;
-  EXPECT_EQ(h->end_us(), 18446744073709000u);
+  EXPECT_EQ(h->end().count(), 18446744073709000000u);
 }
 
 using ScriptInput = MachineTest;
@@ -119,7 +119,7 @@ TEST(ScriptKeys, EveryKeyReadsBackAsRecorded) {
       rec.extended(uint8_t(scan));
       keys.push_back({-1, scan});
     }
-    rec.end(2, 1, 0);
+    rec.end(pc::MachineTime(2), 1, 0);
   }
   std::ifstream in(path);
   const std::string script{std::istreambuf_iterator<char>(in), {}};
@@ -177,7 +177,7 @@ TEST_F(ScriptInput, StampsPlaceInputAtItsServicePoint) {
   } catch (const pc::Quit& q) {
     EXPECT_EQ(q.status, 3);
   }
-  EXPECT_EQ(host().now_us(), 9500u);
+  EXPECT_EQ(std::chrono::floor<std::chrono::microseconds>(host().now()).count(), 9500);
 }
 
 }  // namespace

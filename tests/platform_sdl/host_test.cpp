@@ -23,6 +23,8 @@
 namespace pc {
 namespace {
 
+using namespace std::chrono_literals;
+
 TEST(SdlHostStart, WithoutADisplayPointsToTheHeadlessHost) {
   const char* names[] = {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"};
   std::string saved[3];
@@ -162,11 +164,9 @@ class SdlHostTest : public ::testing::Test {
     return static_cast<const uint32_t*>(s->pixels)[size_t(y) * (s->pitch / 4) + x] & 0xFFFFFF;
   }
 
-  // Real time since just before the host started, in microseconds.
-  uint64_t real_us() const {
-    return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
-                        std::chrono::steady_clock::now() - created_)
-                        .count());
+  // Real time since just before the host started.
+  RealTime real_time() const {
+    return std::chrono::duration_cast<RealTime>(std::chrono::steady_clock::now() - created_);
   }
 
   std::unique_ptr<Host> host_;
@@ -200,7 +200,7 @@ TEST_F(SdlHostTest, TextTcvn3LacksIsDroppedWithANoteInTheTitle) {
   EXPECT_NE(noted.find("TCVN3"), std::string::npos) << noted;
 
   // A wait with nothing else to do wakes to put the name back.
-  host_->wait_until_us(host_->now_us() + 2'000'000);
+  host_->wait_until(host_->now() + 2s);
   EXPECT_EQ(SDL_GetWindowTitle(window_), name);
 }
 
@@ -265,7 +265,7 @@ TEST_F(SdlHostTest, APasteIsTypedAKeyAtATimeUpToItsFirstLineEnd) {
     key_up(c.sym, c.sc);
     EXPECT_EQ(typed(), tcvn3::from_utf8(c.want)) << c.clip;
     EXPECT_EQ(title().find("line end") != std::string::npos, c.cut) << title();
-    host_->wait_until_us(host_->now_us() + 3'100'000);
+    host_->wait_until(host_->now() + 3100ms);
     EXPECT_EQ(title(), name);
   }
   SDL_SetClipboardText("");
@@ -280,15 +280,15 @@ TEST_F(SdlHostTest, APasteEndsAWaitForInput) {
   SDL_SetClipboardText("ab");
   key_down(SDLK_INSERT, SDL_SCANCODE_INSERT, KMOD_LSHIFT);
   std::string got;
-  const uint64_t t0 = host_->now_us();
+  const MachineTime t0 = host_->now();
   for (int i = 0; i < 2; ++i) {
-    host_->wait_input_until_us(host_->now_us() + 5'000'000);
+    host_->wait_input_until(host_->now() + 5s);
     host_->poll();
     for (const int b : bytes()) got += char(b);
     machine().keyboard.bytes.clear();
   }
   EXPECT_EQ(got, "ab");
-  EXPECT_LT(host_->now_us() - t0, 1'000'000u);
+  EXPECT_LT(host_->now() - t0, 1s);
 }
 
 TEST_F(SdlHostTest, TextCellsAreSelectedCopiedAndShownInverted) {
@@ -411,24 +411,24 @@ TEST_F(SdlHostTest, ClosingTheWindowEndsTheProgramCleanly) {
 
 TEST_F(SdlHostTest, ClockFollowsRealTimeAndWakesOnInput) {
   // Waits run until their time, which real time has reached by then.
-  const uint64_t t = host_->now_us() + 300'000;
-  host_->wait_until_us(t);
-  EXPECT_EQ(host_->now_us(), t);
-  EXPECT_GE(real_us(), t);
+  const MachineTime t = host_->now() + 300ms;
+  host_->wait_until(t);
+  EXPECT_EQ(host_->now(), t);
+  EXPECT_GE(real_time(), t);
 
   // Charged hardware work moves machine time on by itself, and real time
   // follows it to within a frame.
-  const uint64_t t0 = host_->now_us();
-  for (int i = 0; i < 6000; ++i) host_->charge_ns(500);  // 3 ms of DAC writes
-  EXPECT_EQ(host_->now_us() - t0, 3000u);
-  EXPECT_GE(real_us() + pc::kPresentEveryUs, host_->now_us());
+  const MachineTime t0 = host_->now();
+  for (int i = 0; i < 6000; ++i) host_->charge(500ns);  // 3 ms of DAC writes
+  EXPECT_EQ(host_->now() - t0, 3ms);
+  EXPECT_GE(real_time() + kFramePeriod, host_->now());
 
   // A key ends a long wait for input at once, and reaches the machine at the
   // next service point.
   key_down(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
-  const uint64_t t1 = host_->now_us();
-  host_->wait_input_until_us(t1 + 5'000'000);
-  EXPECT_LT(host_->now_us() - t1, 1'000'000u);
+  const MachineTime t1 = host_->now();
+  host_->wait_input_until(t1 + 5s);
+  EXPECT_LT(host_->now() - t1, 1s);
   EXPECT_TRUE(bytes().empty());
   host_->poll();
   EXPECT_EQ(bytes(), std::vector<int>{27});

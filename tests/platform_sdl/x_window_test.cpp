@@ -126,7 +126,7 @@ class XWindowTest : public ::testing::TestWithParam<Setup> {
     ::testing::AssertionResult last = ::testing::AssertionFailure();
     do {
       host_->poll();
-      host_->wait_until_us(host_->now_us() + 2 * kPresentEveryUs);
+      host_->wait_until(host_->now() + 2 * kFramePeriod);
       last = window_is(p);
     } while (!last && std::chrono::steady_clock::now() < deadline);
     return last;
@@ -293,7 +293,7 @@ TEST_P(XWindowTest, KeysFromTheServerReachTheKeyboardBuffer) {
     XSync(input_, False);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (bytes().size() < c.want.size() && std::chrono::steady_clock::now() < deadline) {
-      host_->wait_input_until_us(host_->now_us() + 500'000);
+      host_->wait_input_until(host_->now() + std::chrono::milliseconds(500));
       host_->poll();
     }
     EXPECT_EQ(bytes(), c.want);

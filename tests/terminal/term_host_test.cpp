@@ -126,11 +126,9 @@ class HostTest : public ::testing::Test {
     ASSERT_TRUE(host->start(error)) << error;
     screen.feed(pty.take());
   }
-  // Real time since just before the host started, in microseconds.
-  uint64_t real_us() const {
-    return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
-                        std::chrono::steady_clock::now() - created)
-                        .count());
+  // Real time since just before the host started.
+  pc::RealTime real_time() const {
+    return std::chrono::duration_cast<pc::RealTime>(std::chrono::steady_clock::now() - created);
   }
   void TearDown() override {
     if (host) host->stop();
@@ -373,16 +371,16 @@ TEST_F(HostTest, GraphicsModeShowsANoticeThenTextComesBack) {
 TEST_F(HostTest, MachineTimeIsPacedToRealTime) {
   show();
   // A wait with nothing to do sleeps on, until real time reaches it.
-  const uint64_t t = host->now_us() + 300'000;
-  host->wait_until_us(t);
-  EXPECT_EQ(host->now_us(), t);
-  EXPECT_GE(real_us(), t);
+  const pc::MachineTime t = host->now() + 300ms;
+  host->wait_until(t);
+  EXPECT_EQ(host->now(), t);
+  EXPECT_GE(real_time(), t);
 
   // Input ends a wait at once and reaches the machine at the next poll.
   pty.type("k");
   std::this_thread::sleep_for(10ms);
   const auto t0 = std::chrono::steady_clock::now();
-  host->wait_until_us(host->now_us() + 5'000'000);
+  host->wait_until(host->now() + 5s);
   EXPECT_LT(std::chrono::steady_clock::now() - t0, 1s);
   EXPECT_TRUE(key_bytes().empty());
   host->poll();
@@ -390,10 +388,10 @@ TEST_F(HostTest, MachineTimeIsPacedToRealTime) {
 
   // Charged work moves machine time on by itself; real time follows it to
   // within the sleep threshold.
-  const uint64_t m0 = host->now_us();
-  for (int i = 0; i < 6000; ++i) host->charge_ns(500);
-  EXPECT_EQ(host->now_us() - m0, 3'000u);
-  EXPECT_GE(real_us() + pc::LiveClock::kMaxLeadNs / 1000, host->now_us());
+  const pc::MachineTime m0 = host->now();
+  for (int i = 0; i < 6000; ++i) host->charge(500ns);
+  EXPECT_EQ(host->now() - m0, 3ms);
+  EXPECT_GE(real_time() + pc::LiveClock::kMaxLead, host->now());
 }
 
 // Ctrl+F5 says where the screenshot went: in the title for 3 s, the old
@@ -424,7 +422,7 @@ TEST(TerminalHostShot, TitleOrBellSaysTheScreenshotWasSaved) {
     pty.take();
     pty.type("\x1b[15;5~");  // Ctrl+F5
     const auto t0 = std::chrono::steady_clock::now();
-    host.wait_until_us(host.now_us() + 300'000);
+    host.wait_until(host.now() + 300ms);
     EXPECT_GE(std::chrono::steady_clock::now() - t0, 200ms) << "the wait went on";
     std::this_thread::sleep_for(20ms);
     std::string out = pty.take();
@@ -435,7 +433,7 @@ TEST(TerminalHostShot, TitleOrBellSaysTheScreenshotWasSaved) {
     } else {
       EXPECT_EQ(out, "<push><title Saved " + shot + ">");
       for (int i = 0; i < 400 && out.find("<pop>") == std::string::npos; ++i) {
-        host.wait_until_us(host.now_us() + 10'000);
+        host.wait_until(host.now() + 10ms);
         host.poll();
         out += pty.take();
       }

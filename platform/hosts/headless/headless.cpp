@@ -44,7 +44,7 @@ struct ScriptLine {
   std::vector<Action>& actions;
 
   void add(Action::Kind k, int a = 0, int b = 0, std::string file = {}) {
-    actions.push_back({k, t, a, b, std::move(file), service});
+    actions.push_back({k, MachineTime(t), a, b, std::move(file), service});
   }
   // Moves the script's time on by `ms`; false past the clock's range.
   bool advance(uint64_t ms) {
@@ -110,7 +110,7 @@ std::string catchup_cmd(ScriptLine& l) {
   if (ms == Ms::kPastTheClock || ns > std::numeric_limits<uint64_t>::max() - l.t)
     return "catchup goes past the end of the clock";
   l.add(Action::CatchUp);
-  l.actions.back().ns = ns;
+  l.actions.back().catch_up = MachineTime(ns);
   return "";
 }
 
@@ -262,7 +262,7 @@ std::unique_ptr<HeadlessHost> HeadlessHost::from_script(const std::string& text,
       return nullptr;
     }
   }
-  h->end_ns_ = t;
+  h->end_ = MachineTime(t);
   return h;
 }
 
@@ -274,41 +274,41 @@ bool observes(Action::Kind k) {
 }
 }  // namespace
 
-uint64_t HeadlessHost::next_event_ns() const {
+MachineTime HeadlessHost::next_event() const {
   size_t i = next_;
   while (i < actions_.size() && observes(actions_[i].kind)) ++i;
-  return std::min(i < actions_.size() ? actions_[i].at_ns : end_ns_, input_.due_ns());
+  return std::min(i < actions_.size() ? actions_[i].at : end_, input_.due_at());
 }
 
 // Nothing changes the screen during a wait, so a look due within it is
 // taken as it starts. It sees what the next service point will see first.
-void HeadlessHost::wait_until_us(uint64_t t) {
-  const uint64_t target = std::min(t * 1000, next_event_ns());
+void HeadlessHost::wait_until(MachineTime t) {
+  const MachineTime target = std::min(t, next_event());
   const Machine& m = machine();
   while (next_ < actions_.size() && observes(actions_[next_].kind) &&
-         actions_[next_].at_ns <= target && actions_[next_].service <= m.services)
+         actions_[next_].at <= target && actions_[next_].service <= m.services)
     run(actions_[next_++], m.services + 1);
-  now_ns_ = std::max(now_ns_, target);
+  now_ = std::max(now_, target);
 }
 
-void HeadlessHost::wait_input_until_us(uint64_t t) {
-  wait_until_us(t);
+void HeadlessHost::wait_input_until(MachineTime t) {
+  wait_until(t);
 }
 
 void HeadlessHost::poll() {
   Machine& m = machine();
-  while (next_ < actions_.size() && actions_[next_].at_ns <= now_ns_ &&
+  while (next_ < actions_.size() && actions_[next_].at <= now_ &&
          actions_[next_].service <= m.services) {
     run(actions_[next_++], m.services);
-    input_.deliver(m, now_ns_, recorder_);
+    input_.deliver(m, now_, recorder_);
   }
-  input_.deliver(m, now_ns_, recorder_);
-  if (next_ == actions_.size() && input_.empty() && now_ns_ >= end_ns_ && !m.quit_pending) {
-    recorder_.stamp(now_ns_, m.services);
+  input_.deliver(m, now_, recorder_);
+  if (next_ == actions_.size() && input_.empty() && now_ >= end_ && !m.quit_pending) {
+    recorder_.stamp(now_, m.services);
     recorder_.line("quit 124");
     m.request_quit(124);
   }
-  capture_.sample(m, now_us());
+  capture_.sample(m, now_);
 }
 
 namespace {
@@ -324,7 +324,7 @@ bool write_bytes(const std::string& path, const void* data, size_t n) {
 void HeadlessHost::run(const Action& a, uint64_t service) {
   Machine& m = machine();
   Recorder& rec = recorder_;
-  rec.stamp(observes(a.kind) ? a.at_ns : now_ns_, service);
+  rec.stamp(observes(a.kind) ? a.at : now_, service);
   bool ok = true;
   switch (a.kind) {
     case Action::Key:
@@ -338,25 +338,24 @@ void HeadlessHost::run(const Action& a, uint64_t service) {
       break;
     case Action::Down:
     case Action::Up:
-      input_.button(a.a, a.kind == Action::Down, a.at_ns);
+      input_.button(a.a, a.kind == Action::Down, a.at);
       break;
     case Action::Shot:
       ok = write_screenshot(m, a.file, capture_scale_);
       rec.line("shot " + a.file);
       break;
     case Action::CatchUp:  // machine time may be past the script's: never wrap
-      now_ns_ += std::min(a.ns, std::numeric_limits<uint64_t>::max() - now_ns_);
-      rec.catch_up(a.ns);
+      now_ += std::min(a.catch_up, MachineTime::max() - now_);
+      rec.catch_up(a.catch_up);
       break;
     case Action::Capture:
       if (capture_.running()) {
         const std::string file = capture_.path();
-        if (!capture_.stop(a.at_ns / 1000))
-          std::fprintf(stderr, "headless: cannot write %s\n", file.c_str());
+        if (!capture_.stop(a.at)) std::fprintf(stderr, "headless: cannot write %s\n", file.c_str());
       }
       if (!a.file.empty()) {
         std::string error;
-        if (!capture_.start(m, a.file, capture_scale_, a.at_ns / 1000, error))
+        if (!capture_.start(m, a.file, capture_scale_, a.at, error))
           std::fprintf(stderr, "headless: %s\n", error.c_str());
       }
       rec.line(a.file.empty() ? "capture stop" : "capture " + a.file);
@@ -399,13 +398,13 @@ void HeadlessHost::run(const Action& a, uint64_t service) {
 void HeadlessHost::speaker(unsigned hz) {
   if (speaker_log_.size() >= kSpeakerLogMax)
     speaker_log_.erase(speaker_log_.begin(), speaker_log_.begin() + kSpeakerLogMax / 2);
-  speaker_log_.push_back({now_us(), hz});
+  speaker_log_.push_back({now_micros(), hz});
 }
 
 void HeadlessHost::finish(int status) {
-  if (capture_.running() && !capture_.stop(now_us()))
+  if (capture_.running() && !capture_.stop(now_))
     std::fprintf(stderr, "headless: cannot write %s\n", capture_.path().c_str());
-  recorder_.end(now_ns_, machine().services, status);
+  recorder_.end(now_, machine().services, status);
   if (const std::string failure = recorder_.take_failure(); !failure.empty())
     std::fprintf(stderr, "headless: %s\n", failure.c_str());
   if (state_file_.empty()) return;

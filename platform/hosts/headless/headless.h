@@ -17,17 +17,14 @@ namespace pc {
 
 class HeadlessHost : public Host {
  public:
-  // A kbhit that finds nothing lets this much machine time pass.
-  static constexpr uint64_t kIdleStepNs = pc::kIdleStepNs;
-
   // Parses a script; on a bad line returns null with "line N: ..." in error.
   static std::unique_ptr<HeadlessHost> from_script(const std::string& text, std::string& error);
 
-  uint64_t now_us() override { return now_ns_ / 1000; }
-  void wait_until_us(uint64_t t) override;
-  void wait_input_until_us(uint64_t t) override;
-  void charge_ns(uint64_t ns) override { now_ns_ += ns; }
-  void idle(uint32_t) override { now_ns_ += kIdleStepNs; }
+  MachineTime now() override { return now_; }
+  void wait_until(MachineTime t) override;
+  void wait_input_until(MachineTime t) override;
+  void charge(MachineTime work) override { now_ += work; }
+  void idle(uint32_t) override { now_ += kIdleStep; }
   void poll() override;
   void speaker(unsigned hz) override;
   void finish(int status) override;
@@ -43,7 +40,7 @@ class HeadlessHost : public Host {
   Recorder& recorder() { return recorder_; }
   void set_capture_scale(int n) { capture_scale_ = n; }
   // Time of the script's end; past it the program is stopped with 124.
-  uint64_t end_us() const { return end_ns_ / 1000; }
+  MachineTime end() const { return end_; }
 
   struct Action {
     enum Kind {
@@ -61,20 +58,22 @@ class HeadlessHost : public Host {
       CatchUp,
       Capture
     } kind;
-    uint64_t at_ns;
+    MachineTime at;
     int a = 0, b = 0;
     std::string file;
     uint64_t service = 0;  // not before the machine's service point of this number
-    uint64_t ns = 0;       // a catch-up
+    MachineTime catch_up{};
   };
 
  private:
-  uint64_t next_event_ns() const;
+  MachineTime next_event() const;
+  // Machine time in the microseconds the speaker log counts.
+  uint64_t now_micros() const { return std::chrono::duration_cast<MachineMicros>(now_).count(); }
   // Carries out `a`; the recording stamps it with service point `service`.
   void run(const Action& a, uint64_t service);
 
-  uint64_t now_ns_ = 0;
-  uint64_t end_ns_ = 0;
+  MachineTime now_{};
+  MachineTime end_{};
   std::vector<Action> actions_;
   size_t next_ = 0;
   std::vector<std::pair<uint64_t, unsigned>> speaker_log_;

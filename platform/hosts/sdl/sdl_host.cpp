@@ -32,20 +32,25 @@ namespace pc {
 
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr int kBaseWidth = 640, kBaseHeight = 480;
 // Window events at service points at most this often; a wait wakes for
 // them at once.
-constexpr uint64_t kPumpUs = 8000;
+constexpr RealTime kPump = 8ms;
 // On X: a pump when nothing came, at least this often. An input method's
 // answers come over D-Bus, where the host does not look; they follow keys,
-// so for a while after a key the host pumps every kPumpUs.
-constexpr uint64_t kIdlePumpUs = 250'000;
-constexpr uint64_t kTypingUs = 1'000'000;
-constexpr uint64_t kTitleNoteUs = 1'500'000;  // a note in the title stays this long
-constexpr uint64_t kLastNoteUs = 4'000'000;   // and what the program said at its end
-constexpr uint64_t kSavedNoteUs = 3'000'000;  // and one that names a file this long
-constexpr uint64_t kToneFadeUs = 50'000;      // a tone stopped this lately fades out
-constexpr uint32_t kToneFadeMs = 40;          // for this long
+// so for a while after a key the host pumps every kPump.
+constexpr RealTime kIdlePump = 250ms;
+constexpr RealTime kTyping = 1s;
+constexpr RealTime kTitleNote = 1500ms;                   // a note in the title stays this long
+constexpr RealTime kLastNote = 4s;                        // and what the program said at its end
+constexpr RealTime kSavedNote = 3s;                       // and one that names a file this long
+constexpr RealTime kPasteNote = 3s;                       // and what a paste left out
+constexpr RealTime kToneFade = 50ms;                      // a tone stopped this lately fades out
+constexpr std::chrono::milliseconds kToneFadeOut = 40ms;  // for this long
+// SDL waits for events at most this long at once, its timeout being an int.
+constexpr std::chrono::milliseconds kLongestEventWait = 1000s;
 constexpr int kAudioRate = 48000;
 constexpr int16_t kVolume = 1800;  // of 32767
 
@@ -85,10 +90,10 @@ class SdlHost final : public Host {
   ~SdlHost() override;
   bool open(const HostOptions& o, std::string& error);
 
-  uint64_t now_us() override { return clock_.now_ns() / 1000; }
-  void wait_until_us(uint64_t t) override { wait(t); }
-  void wait_input_until_us(uint64_t t) override { wait(t); }
-  void charge_ns(uint64_t ns) override;
+  MachineTime now() override { return clock_.now(); }
+  void wait_until(MachineTime t) override { wait(t); }
+  void wait_input_until(MachineTime t) override { wait(t); }
+  void charge(MachineTime work) override;
   void idle(uint32_t streak) override;
   void poll() override;
   void speaker(unsigned hz) override;
@@ -96,25 +101,21 @@ class SdlHost final : public Host {
 
  private:
   // Real time since power-on; the host's own timing runs on it.
-  uint64_t real_ns() const {
-    return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                        std::chrono::steady_clock::now() - start_)
-                        .count());
+  RealTime real_time() const {
+    return std::chrono::duration_cast<RealTime>(std::chrono::steady_clock::now() - start_);
   }
-  void wait(uint64_t t);
-  uint64_t horizon_ns(uint64_t real) const;
-  void sleep_ns(uint64_t ns);
-  bool wait_events_us(uint64_t us);
-  uint64_t pump_every_us(uint64_t now) const {
-    return !x_ || now < typing_until_us_ ? kPumpUs : kIdlePumpUs;
-  }
-  bool pump_due(uint64_t now);
+  void wait(MachineTime t);
+  RealTime next_frame(RealTime real) const;
+  void sleep(RealTime span);
+  bool wait_events(RealTime timeout);
+  RealTime pump_every(RealTime now) const { return !x_ || now < typing_until_ ? kPump : kIdlePump; }
+  bool pump_due(RealTime now);
   bool pump();
   bool handle(const SDL_Event& e);
   void mouse_at(int x, int y);
   void paste(bool primary);
   void copy_screen();
-  void present_if_due(uint64_t now);
+  void present_if_due(RealTime now);
   void present(bool whole_window);
   void fit_window();
   // A Ctrl+F5 or Ctrl+F7 that came, carried out; the recording stamps it
@@ -124,8 +125,8 @@ class SdlHost final : public Host {
   void toggle_capture(uint64_t service);
   void report_recording();
   void cue_missing();
-  void title_note(const std::string& note, uint64_t us = kTitleNoteUs);
-  void end_title_note(uint64_t now);
+  void title_note(const std::string& note, RealTime shown = kTitleNote);
+  void end_title_note(RealTime now);
   std::string resting_title() const;
   void toggle_fullscreen();
   void open_audio();
@@ -156,8 +157,8 @@ class SdlHost final : public Host {
   int capture_number_ = 0;
   bool shot_due_ = false, capture_due_ = false;
   XConnection x_;
-  uint64_t last_pump_us_ = 0, last_look_us_ = 0;
-  uint64_t typing_until_us_ = 0;
+  RealTime last_pump_{}, last_look_{};
+  RealTime typing_until_{};
   bool pumped_ = false;
   bool x_sent_ = false;  // X woke a sleep: pump at the next service point
   bool x_gone_told_ = false;
@@ -166,19 +167,19 @@ class SdlHost final : public Host {
   bool maybe_damaged_ = true;  // the program has run since the last look at the screen
   bool force_present_ = false;
   int shot_number_ = 0;
-  uint64_t title_note_until_us_ = 0;  // 0: the title is resting_title()
-  SDL_Rect windowed_{};               // where the window was before full screen
+  RealTime title_note_until_{};  // 0: the title is resting_title()
+  SDL_Rect windowed_{};          // where the window was before full screen
 
   SDL_AudioDeviceID audio_ = 0;
-  uint64_t tone_stopped_us_ = 0;
+  RealTime tone_stopped_{};
   std::unique_ptr<Speaker> speaker_;
 };
 
 SdlHost::~SdlHost() {
   if (audio_) {
     // Let a tone that has just stopped fade out rather than be cut.
-    if (tone_stopped_us_ && real_ns() / 1000 - tone_stopped_us_ < kToneFadeUs)
-      SDL_Delay(kToneFadeMs);
+    if (tone_stopped_.count() && real_time() - tone_stopped_ < kToneFade)
+      SDL_Delay(uint32_t(kToneFadeOut.count()));
     SDL_CloseAudioDevice(audio_);
   }
   // With the X server gone, SDL would wait for it forever.
@@ -281,54 +282,54 @@ void SdlHost::audio_callback(void* self, Uint8* stream, int len) {
 void SdlHost::speaker(unsigned hz) {
   // A tone's length is real time: it starts in step with machine time, and
   // machine time keeps in step while it sounds.
-  if (hz && !tone_) sleep_ns(clock_.lead_ns(real_ns()));
+  if (hz && !tone_) sleep(clock_.lead(real_time()));
   tone_ = hz != 0;
   if (!speaker_) return;
-  if (hz == 0 && speaker_->hz() != 0) tone_stopped_us_ = real_ns() / 1000;
+  if (hz == 0 && speaker_->hz() != 0) tone_stopped_ = real_time();
   speaker_->set(hz);
 }
 
-void SdlHost::charge_ns(uint64_t ns) {
-  const uint64_t real = real_ns();
-  if (const uint64_t sleep = clock_.advance(real, ns, horizon_ns(real))) sleep_ns(sleep);
+void SdlHost::charge(MachineTime work) {
+  const RealTime real = real_time();
+  sleep(clock_.advance(real, work, next_frame(real)));
 }
 
-// Machine time may run ahead of real time until the next look at the
-// screen; not while a tone sounds.
-uint64_t SdlHost::horizon_ns(uint64_t real) const {
-  if (tone_) return 0;
-  return std::max(pacer_.next_us() * 1000, real);
+// Machine time may run past real time until the next look at the screen;
+// not while a tone sounds.
+RealTime SdlHost::next_frame(RealTime real) const {
+  if (tone_) return {};
+  return std::max(pacer_.next(), real);
 }
 
 // A sleep that window events end early; they are taken at the next service
 // point.
-void SdlHost::sleep_ns(uint64_t ns) {
-  if (ns) x_sent_ |= wait_events_us(ns / 1000);
+void SdlHost::sleep(RealTime span) {
+  if (span.count()) x_sent_ |= wait_events(span);
 }
 
 // An empty kbhit costs machine time, as in every host; the clock sleeps
-// once machine time runs ahead of real time.
+// once machine time runs past real time.
 void SdlHost::idle(uint32_t) {
-  charge_ns(kIdleStepNs);
+  charge(kIdleStep);
 }
 
 void SdlHost::poll() {
   maybe_damaged_ = true;
-  const uint64_t now = real_ns() / 1000;
+  const RealTime now = real_time();
   if (pump_due(now)) pump();
   Machine& m = machine();
-  const uint64_t before = clock_.now_ns();
-  if (const uint64_t jump = clock_.catch_up(real_ns())) {
+  const MachineTime before = clock_.now();
+  if (const MachineTime jump = clock_.catch_up(real_time()); jump.count()) {
     recorder_.stamp(before, m.services);
     recorder_.catch_up(jump);
   }
   text_mouse_.service(m);
   paste_.feed(m, inbox_);
   const bool waiting = keys_waiting(m);
-  inbox_.deliver(m, clock_.now_ns(), recorder_);
+  inbox_.deliver(m, clock_.now(), recorder_);
   pacer_.keys(now, waiting, keys_waiting(m));
   looks(m.services);
-  capture_.sample(m, now_us());
+  capture_.sample(m, clock_.now());
   report_recording();
   present_if_due(now);
   end_title_note(now);
@@ -336,18 +337,18 @@ void SdlHost::poll() {
 
 void SdlHost::finish(int status) {
   if (capture_.running()) toggle_capture(machine().services);
-  recorder_.end(clock_.now_ns(), machine().services, status);
+  recorder_.end(clock_.now(), machine().services, status);
   report_recording();
   // What the program leaves to say would reach no terminal: the title says it, and the
   // window stays that long or until it is closed again. A signal ends the program at once.
   if (user_notes().empty() || isatty(2) || quit_signal() || XConnection::gone()) return;
   std::string text;
   for (const std::string& n : user_notes()) text += (text.empty() ? "" : "; ") + n;
-  title_note(text, kLastNoteUs);
+  title_note(text, kLastNote);
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   SDL_Event e;
-  while (real_ns() / 1000 < title_note_until_us_ && !quit_signal())
+  while (real_time() < title_note_until_ && !quit_signal())
     if (SDL_WaitEventTimeout(&e, 100) &&
         (e.type == SDL_QUIT ||
          (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)))
@@ -360,72 +361,74 @@ void SdlHost::report_recording() {
   const std::string failure = recorder_.take_failure();
   if (failure.empty()) return;
   std::fprintf(stderr, "%s: %s\n", name_.c_str(), failure.c_str());
-  if (!XConnection::gone()) title_note(failure, kSavedNoteUs);
+  if (!XConnection::gone()) title_note(failure, kSavedNote);
 }
 
 // Sleeps until machine time `t` is due, handling window events meanwhile;
 // returns early once there is input for the machine or a Ctrl+F5 or Ctrl+F7
 // to carry out. A frame due during the wait wakes the host, and the wait
-// may then end at once, machine time running ahead to the next frame.
-void SdlHost::wait(uint64_t t) {
-  t = inbox_.wait_until_us(t);
-  if (clock_.skip_wait(t * 1000, horizon_ns(real_ns()))) return;
+// may then end at once, machine time running on to the next frame.
+void SdlHost::wait(MachineTime t) {
+  t = inbox_.wait_until(t);
+  if (clock_.skip_wait(t, next_frame(real_time()))) return;
   for (;;) {
-    const uint64_t now = real_ns() / 1000;
+    const RealTime now = real_time();
     // A screenshot or capture is not input: taken at once, the screen
     // being as it was when the wait began, and as the next service point
     // finds it.
     if (shot_due_ || capture_due_) looks(machine().services + 1);
-    if (now >= t || inbox_.due(clock_.now_ns()) || paste_.ready(machine(), inbox_)) {
-      clock_.waited(real_ns(), t * 1000);
+    if (now >= t || inbox_.due(clock_.now()) || paste_.ready(machine(), inbox_)) {
+      clock_.waited(real_time(), t);
       return;
     }
     present_if_due(now);
     // Once the frame is out, machine time may run on to the next.
-    if (clock_.skip_wait(t * 1000, horizon_ns(real_ns()))) return;
+    if (clock_.skip_wait(t, next_frame(real_time()))) return;
     end_title_note(now);
-    uint64_t until = t;
-    if (title_note_until_us_) until = std::min(until, std::max(now, title_note_until_us_));
-    if (maybe_damaged_ || force_present_) until = std::min(until, std::max(now, pacer_.next_us()));
-    until = std::min(until, last_pump_us_ + pump_every_us(now));
-    if (until <= now || wait_events_us(until - now)) {
+    RealTime until = t;
+    if (title_note_until_.count()) until = std::min(until, std::max(now, title_note_until_));
+    if (maybe_damaged_ || force_present_) until = std::min(until, std::max(now, pacer_.next()));
+    until = std::min(until, last_pump_ + pump_every(now));
+    if (until <= now || wait_events(until - now)) {
       pump();
       continue;
     }
-    if (real_ns() / 1000 - last_pump_us_ >= pump_every_us(now)) pump();
+    if (real_time() - last_pump_ >= pump_every(now)) pump();
   }
 }
 
 // Whether to pump window events at a service point: on X when a sleep on
 // the connection ended with something, or when it has something after
-// kPumpUs without one, and every pump_every_us(); elsewhere every kPumpUs.
-bool SdlHost::pump_due(uint64_t now) {
-  if (!pumped_ || x_sent_ || now - last_pump_us_ >= pump_every_us(now)) return true;
-  if (!x_ || now - last_look_us_ < kPumpUs) return false;
-  last_look_us_ = now;
-  return x_.wait_ns(0);
+// kPump without one, and every pump_every(); elsewhere every kPump.
+bool SdlHost::pump_due(RealTime now) {
+  if (!pumped_ || x_sent_ || now - last_pump_ >= pump_every(now)) return true;
+  if (!x_ || now - last_look_ < kPump) return false;
+  last_look_ = now;
+  return x_.wait({});
 }
 
-// Sleeps up to `us`, or until a window event comes; true when one has.
-bool SdlHost::wait_events_us(uint64_t us) {
+// Sleeps up to `timeout`, or until a window event comes; true when one has.
+bool SdlHost::wait_events(RealTime timeout) {
   if (x_) {
-    const bool sent = x_.wait_ns(us * 1000);
-    last_look_us_ = real_ns() / 1000;
+    const bool sent = x_.wait(timeout);
+    last_look_ = real_time();
     return sent;
   }
   SDL_Event e;
-  if (us < 1000) {
-    std::this_thread::sleep_for(std::chrono::microseconds(us));
+  if (timeout < 1ms) {
+    std::this_thread::sleep_for(timeout);
     return SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
   }
-  return SDL_WaitEventTimeout(nullptr, int(std::min<uint64_t>(us / 1000, 1'000'000))) != 0;
+  const auto ms =
+      std::min(std::chrono::duration_cast<std::chrono::milliseconds>(timeout), kLongestEventWait);
+  return SDL_WaitEventTimeout(nullptr, int(ms.count())) != 0;
 }
 
 bool SdlHost::pump() {
   bool input = false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) input |= handle(e);
-  last_pump_us_ = last_look_us_ = real_ns() / 1000;
+  last_pump_ = last_look_ = real_time();
   pumped_ = true;
   x_sent_ = false;
   // The program ends through its clean-up, as on a hang-up.
@@ -459,7 +462,7 @@ bool SdlHost::handle(const SDL_Event& e) {
           return false;
       }
     case SDL_KEYDOWN: {
-      typing_until_us_ = real_ns() / 1000 + kTypingUs;
+      typing_until_ = real_time() + kTyping;
       const SDL_Keysym& k = e.key.keysym;
       mods_ = k.mod;
       const PcKey key = keys_.key_down(k.sym, k.scancode, k.mod);
@@ -517,7 +520,7 @@ bool SdlHost::handle(const SDL_Event& e) {
       switch (
           text_mouse_.button(machine(), button, down, e.button.clicks, mods_ & KMOD_CTRL, copied)) {
         case TextMouse::Use::Program:
-          inbox_.button(button, down, uint64_t(e.button.timestamp) * 1'000'000);
+          inbox_.button(button, down, std::chrono::milliseconds(e.button.timestamp));
           break;
         case TextMouse::Use::Paste:
           paste(true);
@@ -566,7 +569,7 @@ void SdlHost::paste(bool primary) {
   }
   const PasteKeys p = paste_keys(text);
   paste_.add(p.keys);
-  if (const std::string note = paste_note(p); !note.empty()) title_note(note, 3'000'000);
+  if (const std::string note = paste_note(p); !note.empty()) title_note(note, kPasteNote);
 }
 
 // Ctrl+Shift+C: the text screen to the clipboard; graphics have no text.
@@ -580,7 +583,7 @@ void SdlHost::copy_screen() {
 }
 
 // Looks at the screen when a frame is due, and presents what changed.
-void SdlHost::present_if_due(uint64_t now) {
+void SdlHost::present_if_due(RealTime now) {
   force_present_ |= text_mouse_.take_changed();  // the selection is drawn over the screen
   if (!force_present_ && (!maybe_damaged_ || !pacer_.due(now))) return;
   maybe_damaged_ = false;
@@ -668,36 +671,36 @@ void SdlHost::looks(uint64_t service) {
 void SdlHost::screenshot(uint64_t service) {
   const std::string path = unused_name(name_, "png", shot_number_);
   if (write_screenshot(machine(), path, capture_scale_)) {
-    title_note("Saved " + path, kSavedNoteUs);
+    title_note("Saved " + path, kSavedNote);
   } else {
     std::fprintf(stderr, "%s: cannot write %s\n", name_.c_str(), path.c_str());
-    title_note("Cannot write " + path, kSavedNoteUs);
+    title_note("Cannot write " + path, kSavedNote);
   }
-  recorder_.stamp(clock_.now_ns(), service);
+  recorder_.stamp(clock_.now(), service);
   recorder_.line("shot " + path);
 }
 
 // Ctrl+F7: starts an animated capture as NAME-NNNN.gif, or ends the one
 // that runs; the title says so meanwhile.
 void SdlHost::toggle_capture(uint64_t service) {
-  recorder_.stamp(clock_.now_ns(), service);
+  recorder_.stamp(clock_.now(), service);
   if (capture_.running()) {
     const std::string path = capture_.path();
-    const bool ok = capture_.stop(now_us());
+    const bool ok = capture_.stop(clock_.now());
     recorder_.line("capture stop");
     if (!ok) std::fprintf(stderr, "%s: cannot write %s\n", name_.c_str(), path.c_str());
-    title_note(ok ? "Saved " + path : "Cannot write " + path, kSavedNoteUs);
+    title_note(ok ? "Saved " + path : "Cannot write " + path, kSavedNote);
     return;
   }
   const std::string path = unused_name(name_, "gif", capture_number_);
   std::string error;
-  if (!capture_.start(machine(), path, capture_scale_, now_us(), error)) {
+  if (!capture_.start(machine(), path, capture_scale_, clock_.now(), error)) {
     std::fprintf(stderr, "%s: %s\n", name_.c_str(), error.c_str());
-    title_note(error, kSavedNoteUs);
+    title_note(error, kSavedNote);
     return;
   }
   recorder_.line("capture " + path);
-  title_note_until_us_ = 0;
+  title_note_until_ = {};
   SDL_SetWindowTitle(window_, resting_title().c_str());
 }
 
@@ -708,9 +711,9 @@ void SdlHost::cue_missing() {
 }
 
 // Notes are ASCII: SDL 2.26 on X11 leaves _NET_WM_NAME as it was for any other.
-void SdlHost::title_note(const std::string& note, uint64_t us) {
+void SdlHost::title_note(const std::string& note, RealTime shown) {
   SDL_SetWindowTitle(window_, (name_ + " - " + note).c_str());
-  title_note_until_us_ = std::max<uint64_t>(real_ns() / 1000 + us, 1);
+  title_note_until_ = std::max(real_time() + shown, RealTime(1));
 }
 
 // The title between notes: the program's name, and the capture that runs.
@@ -718,9 +721,9 @@ std::string SdlHost::resting_title() const {
   return capture_.running() ? name_ + " - recording " + capture_.path() : name_;
 }
 
-void SdlHost::end_title_note(uint64_t now) {
-  if (!title_note_until_us_ || now < title_note_until_us_) return;
-  title_note_until_us_ = 0;
+void SdlHost::end_title_note(RealTime now) {
+  if (!title_note_until_.count() || now < title_note_until_) return;
+  title_note_until_ = {};
   SDL_SetWindowTitle(window_, resting_title().c_str());
 }
 

@@ -55,10 +55,10 @@ bool XConnection::gone() {
   return g_gone;
 }
 
-bool XConnection::wait_ns(uint64_t ns) const {
+bool XConnection::wait(RealTime timeout) const {
   if (fd_ < 0 || g_gone || QLength(static_cast<Display*>(display_)) > 0) return true;
   pollfd p{fd_, POLLIN, 0};
-  const timespec ts{time_t(ns / 1'000'000'000), long(ns % 1'000'000'000)};
+  const timespec ts = to_timespec(timeout);
   // A signal or an error ends the wait as input would: a pump follows.
   return ppoll(&p, 1, &ts, nullptr) != 0;
 }

@@ -7,7 +7,7 @@
 
 #include <SDL.h>
 
-#include <cstdint>
+#include "platform/hosts/host.h"
 
 namespace pc {
 
@@ -16,9 +16,10 @@ class XConnection {
   // False when the window is not on X; the connection then stays closed.
   bool open(SDL_Window* window);
   explicit operator bool() const { return fd_ >= 0; }
-  // Waits up to `ns` for X to send something; true when it has, when Xlib
-  // already holds events that nobody has taken, or when the server is gone.
-  bool wait_ns(uint64_t ns) const;
+  // Waits up to `timeout` for X to send something; true when it has, when
+  // Xlib already holds events that nobody has taken, or when the server is
+  // gone.
+  bool wait(RealTime timeout) const;
   // Whether the server has gone away. Xlib's calls then return at once.
   static bool gone();
 

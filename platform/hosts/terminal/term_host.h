@@ -32,9 +32,9 @@ class TerminalHost final : public Host {
   // Gives the terminal back as it was found; later calls do nothing.
   void stop();
 
-  uint64_t now_us() override;
-  void wait_until_us(uint64_t t) override;
-  void charge_ns(uint64_t ns) override;
+  MachineTime now() override { return clock_.now(); }
+  void wait_until(MachineTime t) override;
+  void charge(MachineTime work) override;
   void idle(uint32_t streak) override;
   void poll() override;
   void speaker(unsigned) override {}
@@ -52,8 +52,8 @@ class TerminalHost final : public Host {
   void read_input();
   void take_keys();
   void query_size();
-  uint64_t real_us() const;
-  void sleep_until(uint64_t t, bool wake_on_input);
+  RealTime real_time() const;
+  void sleep_until(RealTime t, bool wake_on_input);
   void screenshot(uint64_t service);  // stamped with service point `service`
   // The window title says `text` for a while, or the bell rings once.
   void title_note(const std::string& text);
@@ -72,15 +72,15 @@ class TerminalHost final : public Host {
   bool input_open_ = true;
   Shown shown_ = Shown::Screen;
   int cols_ = kMinCols, rows_ = kMinRows;
-  uint64_t start_ns_ = 0;
+  std::chrono::steady_clock::time_point start_;  // power-on
   FramePacer pacer_;
-  uint64_t held_since_us_ = 0;
+  RealTime held_since_{};
   LiveClock clock_;
   Inbox inbox_;
   Recorder recorder_;
   bool shot_due_ = false;
   int shot_number_ = 0;
-  uint64_t title_note_until_us_ = 0;  // 0: none shown
+  RealTime title_note_until_{};  // 0: none shown
 };
 
 }  // namespace pc

@@ -90,11 +90,7 @@ void install(int sig, void (*handler)(int)) {
   sigaction(sig, &sa, &g_old[sig]);
 }
 
-uint64_t monotonic_ns() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return uint64_t(ts.tv_sec) * 1'000'000'000u + uint64_t(ts.tv_nsec);
-}
+constexpr RealTime kEscapeDelay = std::chrono::milliseconds(KeyDecoder::kEscapeDelayMs);
 
 struct termios raw_mode(const struct termios& t) {
   struct termios r = t;
@@ -135,7 +131,7 @@ TerminalHost::TerminalHost(int in_fd, int out_fd, const TermInfo& info)
       info_(info),
       screen_(colours_of(info), {info.hide_cursor, info.show_cursor}) {
   for (const auto& [seq, key] : info_.keys) keys_.add_sequence(seq, key);
-  start_ns_ = monotonic_ns();
+  start_ = std::chrono::steady_clock::now();
 }
 
 TerminalHost::~TerminalHost() {
@@ -178,7 +174,7 @@ bool TerminalHost::start(std::string& error) {
   query_size();
   screen_.invalidate();
   shown_ = Shown::Screen;
-  start_ns_ = monotonic_ns();  // power-on
+  start_ = std::chrono::steady_clock::now();  // power-on
   pacer_ = FramePacer{};
   return true;
 }
@@ -198,12 +194,8 @@ void TerminalHost::stop() {
   release_quit_signals();
 }
 
-uint64_t TerminalHost::now_us() {
-  return clock_.now_ns() / 1000;
-}
-
-uint64_t TerminalHost::real_us() const {
-  return (monotonic_ns() - start_ns_) / 1000;
+RealTime TerminalHost::real_time() const {
+  return std::chrono::duration_cast<RealTime>(std::chrono::steady_clock::now() - start_);
 }
 
 void TerminalHost::query_size() {
@@ -259,7 +251,7 @@ void TerminalHost::read_input() {
     const ssize_t n = read(in_, buf, sizeof buf);
     if (n > 0) {
       keys_.feed(std::string_view(buf, size_t(n)), decoded_);
-      if (keys_.holding()) held_since_us_ = real_us();
+      if (keys_.holding()) held_since_ = real_time();
       if (size_t(n) < sizeof buf) break;
     } else if (n < 0 && errno == EINTR) {
       continue;
@@ -271,8 +263,7 @@ void TerminalHost::read_input() {
       break;
     }
   }
-  if (keys_.holding() && real_us() - held_since_us_ >= KeyDecoder::kEscapeDelayMs * 1000u)
-    keys_.flush(decoded_);
+  if (keys_.holding() && real_time() - held_since_ >= kEscapeDelay) keys_.flush(decoded_);
   // Typed characters TCVN3 lacks are dropped with the terminal's bell.
   if (keys_.take_missing() && active_) write_out("\a");
   take_keys();
@@ -297,17 +288,17 @@ void TerminalHost::poll() {
   handle_signals();
   read_input();
   Machine& m = machine();
-  const uint64_t before = clock_.now_ns();
-  if (const uint64_t jump = clock_.catch_up(real_us() * 1000)) {
+  const MachineTime before = clock_.now();
+  if (const MachineTime jump = clock_.catch_up(real_time()); jump.count()) {
     recorder_.stamp(before, m.services);
     recorder_.catch_up(jump);
   }
   const bool waiting = keys_waiting(m);
-  inbox_.deliver(m, clock_.now_ns(), recorder_);
-  pacer_.keys(real_us(), waiting, keys_waiting(m));
+  inbox_.deliver(m, clock_.now(), recorder_);
+  pacer_.keys(real_time(), waiting, keys_waiting(m));
   if (shot_due_) screenshot(m.services);
-  if (title_note_until_us_ && real_us() >= title_note_until_us_) end_title_note();
-  if (pacer_.due(real_us())) present();
+  if (title_note_until_.count() && real_time() >= title_note_until_) end_title_note();
+  if (pacer_.due(real_time())) present();
 }
 
 // Ctrl+F5: the text screen as the window would show it, NAME-NNNN.png in
@@ -318,12 +309,12 @@ void TerminalHost::screenshot(uint64_t service) {
   const std::string name = std::filesystem::path(exe).filename().string();
   const std::string path = unused_name(name.empty() ? "pc" : name, "png", shot_number_);
   title_note(write_screenshot(machine(), path, 1) ? "Saved " + path : "Cannot write " + path);
-  recorder_.stamp(clock_.now_ns(), service);
+  recorder_.stamp(clock_.now(), service);
   recorder_.line("shot " + path);
 }
 
 namespace {
-constexpr uint64_t kTitleNoteUs = 3'000'000;
+constexpr RealTime kTitleNote = std::chrono::seconds(3);
 }
 
 void TerminalHost::title_note(const std::string& text) {
@@ -331,19 +322,19 @@ void TerminalHost::title_note(const std::string& text) {
     write_out("\a");
     return;
   }
-  if (!title_note_until_us_) write_out(info_.push_title);
+  if (!title_note_until_.count()) write_out(info_.push_title);
   write_out(info_.set_title + text + info_.end_title);
-  title_note_until_us_ = real_us() + kTitleNoteUs;
+  title_note_until_ = real_time() + kTitleNote;
 }
 
 void TerminalHost::end_title_note() {
-  if (!title_note_until_us_) return;
-  title_note_until_us_ = 0;
+  if (!title_note_until_.count()) return;
+  title_note_until_ = {};
   write_out(info_.pop_title);
 }
 
 void TerminalHost::finish(int status) {
-  recorder_.end(clock_.now_ns(), machine().services, status);
+  recorder_.end(clock_.now(), machine().services, status);
   stop();
   // Said once the terminal is back, where it can be read.
   if (const std::string failure = recorder_.take_failure(); !failure.empty())
@@ -378,15 +369,14 @@ void TerminalHost::present() {
     shown_ = Shown::Screen;
   }
   if (!buffer_.empty()) write_out(buffer_);
-  pacer_.looked(real_us(), !buffer_.empty());
+  pacer_.looked(real_time(), !buffer_.empty());
 }
 
 // Sleeps until real time `t`.
-void TerminalHost::sleep_until(uint64_t t, bool wake_on_input) {
-  const uint64_t now = real_us();
+void TerminalHost::sleep_until(RealTime t, bool wake_on_input) {
+  const RealTime now = real_time();
   if (t <= now) return;
-  const uint64_t us = t - now;
-  timespec ts{time_t(us / 1'000'000), long(us % 1'000'000) * 1000};
+  const timespec ts = to_timespec(t - now);
   if (wake_on_input && input_open_) {
     pollfd p{in_, POLLIN, 0};
     if (ppoll(&p, 1, &ts, nullptr) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
@@ -402,43 +392,42 @@ void TerminalHost::sleep_until(uint64_t t, bool wake_on_input) {
 // meanwhile; returns early once there is input for the machine. A
 // screenshot is not input: it is taken at once, the screen being as it was
 // when the wait began, and as the next service point finds it.
-void TerminalHost::wait_until_us(uint64_t t) {
+void TerminalHost::wait_until(MachineTime t) {
   for (;;) {
     read_input();
     handle_signals();
     if (shot_due_) screenshot(machine().services + 1);
-    if (inbox_.due(clock_.now_ns()) || quit_signal() || real_us() >= t) break;
-    if (pacer_.due(real_us())) present();
-    uint64_t until = t;
+    if (inbox_.due(clock_.now()) || quit_signal() || real_time() >= t) break;
+    if (pacer_.due(real_time())) present();
+    RealTime until = t;
     if (shown_ == Shown::Screen && !machine().video.graphics()) {
       frame_from_video(machine().video, frame_);
-      if (screen_.differs(frame_)) until = std::min(until, pacer_.next_us());
+      if (screen_.differs(frame_)) until = std::min(until, pacer_.next());
     }
-    if (keys_.holding())
-      until = std::min(until, held_since_us_ + KeyDecoder::kEscapeDelayMs * 1000u);
-    if (title_note_until_us_) {
-      if (real_us() >= title_note_until_us_)
+    if (keys_.holding()) until = std::min(until, held_since_ + kEscapeDelay);
+    if (title_note_until_.count()) {
+      if (real_time() >= title_note_until_)
         end_title_note();
       else
-        until = std::min(until, title_note_until_us_);
+        until = std::min(until, title_note_until_);
     }
     sleep_until(until, true);
   }
-  clock_.waited(real_us() * 1000, t * 1000);
+  clock_.waited(real_time(), t);
 }
 
-void TerminalHost::charge_ns(uint64_t ns) {
-  if (const uint64_t sleep = clock_.advance(real_us() * 1000, ns)) {
-    const timespec ts{time_t(sleep / 1'000'000'000u), long(sleep % 1'000'000'000u)};
+void TerminalHost::charge(MachineTime work) {
+  if (const RealTime sleep = clock_.advance(real_time(), work); sleep.count()) {
+    const timespec ts = to_timespec(sleep);
     nanosleep(&ts, nullptr);
   }
 }
 
 // An empty kbhit costs machine time, as in every host; the clock sleeps
-// once machine time runs ahead of real time.
+// once machine time runs past real time.
 void TerminalHost::idle(uint32_t) {
-  if (const uint64_t sleep = clock_.advance(real_us() * 1000, kIdleStepNs))
-    sleep_until(real_us() + sleep / 1000, true);
+  if (const RealTime sleep = clock_.advance(real_time(), kIdleStep); sleep.count())
+    sleep_until(real_time() + sleep, true);
 }
 
 std::unique_ptr<Host> make_terminal_host(const HostOptions& o, std::string& error) {

@@ -48,9 +48,16 @@ EM_JS(void, page_sleep, (double ms), {
 // clang-format on
 
 // 60 presents a second at the most.
-constexpr uint64_t kPresentNs = 16'666'667;
+constexpr MachineTime kPresentEvery{16'666'667};
 // Machine time that may fall behind the page before it is let go.
-constexpr uint64_t kMaxLagNs = 100'000'000;
+constexpr MachineTime kMaxLag = std::chrono::milliseconds(100);
+// A scripted run lets the page draw at most this often, in page time.
+constexpr double kScriptYieldMs = 50;
+
+// A time in the milliseconds the page counts in.
+double in_ms(MachineTime t) {
+  return double(t.count()) / 1e6;
+}
 // The page gets a turn at least this often, in page time.
 constexpr double kYieldMs = 16;
 
@@ -91,36 +98,36 @@ WebHost::WebHost(std::unique_ptr<HeadlessHost> script) : script_(std::move(scrip
 
 WebHost::~WebHost() = default;
 
-uint64_t WebHost::now_us() {
-  return script_ ? script_->now_us() : now_ns_ / 1000;
+MachineTime WebHost::now() {
+  return script_ ? script_->now() : now_;
 }
 
-void WebHost::wait_until_us(uint64_t t) {
+void WebHost::wait_until(MachineTime t) {
   if (script_) {
-    script_->wait_until_us(t);
+    script_->wait_until(t);
     yield_now_and_then();
     return;
   }
   // Sleeps until the target; input cuts the sleep short.
-  const uint64_t target = inbox().wait_until_us(t) * 1000;
+  const MachineTime target = inbox().wait_until(t);
   for (;;) {
-    const uint64_t page = page_ns();
-    if (page >= target || inbox().due(now_ns_)) {
-      now_ns_ = std::max(now_ns_, std::min(target, page));
+    const RealTime page = page_time();
+    if (page >= target || inbox().due(now_)) {
+      now_ = std::max(now_, std::min(target, page));
       return;
     }
-    page_sleep(double(target - page) / 1e6);
+    page_sleep(in_ms(target - page));
     last_yield_ms_ = emscripten_get_now();
     advance_to_page();
   }
 }
 
-void WebHost::charge_ns(uint64_t ns) {
+void WebHost::charge(MachineTime work) {
   if (script_) {
-    script_->charge_ns(ns);
+    script_->charge(work);
     return;
   }
-  now_ns_ += ns;
+  now_ += work;
   pace();
 }
 
@@ -129,7 +136,7 @@ void WebHost::idle(uint32_t streak) {
     script_->idle(streak);
     return;
   }
-  now_ns_ += HeadlessHost::kIdleStepNs;
+  now_ += kIdleStep;
   pace();
 }
 
@@ -138,10 +145,11 @@ void WebHost::poll() {
   if (script_) {
     script_->poll();
   } else {
-    inbox().deliver(m, now_ns_, no_recording());
+    inbox().deliver(m, now_, no_recording());
   }
-  if (now_us() * 1000 >= next_present_ns_) {
-    next_present_ns_ = now_us() * 1000 + kPresentNs;
+  // On the microsecond the machine sees.
+  if (const MachineTime at = std::chrono::floor<MachineMicros>(now()); at >= next_present_) {
+    next_present_ = at + kPresentEvery;
     present();
   }
 }
@@ -201,24 +209,24 @@ bool WebHost::read_canvas(Frame& out) {
   return true;
 }
 
-uint64_t WebHost::page_ns() const {
+RealTime WebHost::page_time() const {
   const double ms = emscripten_get_now() - start_ms_;
-  return ms > 0 ? uint64_t(ms * 1e6) : 0;
+  return RealTime(ms > 0 ? uint64_t(ms * 1e6) : 0);
 }
 
 // Machine time that fell far behind the page (a stalled tab) is let go.
 void WebHost::advance_to_page() {
-  const uint64_t page = page_ns();
-  if (page > now_ns_ + kMaxLagNs) start_ms_ += double(page - now_ns_ - kMaxLagNs) / 1e6;
+  const RealTime page = page_time();
+  if (page > now_ + kMaxLag) start_ms_ += in_ms(page - now_ - kMaxLag);
 }
 
-// Sleeps while machine time is ahead of the page, and gives the page a turn
+// Sleeps while machine time is past the page's, and gives the page a turn
 // at least every kYieldMs.
 void WebHost::pace() {
   const double now = emscripten_get_now();
-  const double ahead = start_ms_ + double(now_ns_) / 1e6 - now;
-  if (ahead >= 1 || now - last_yield_ms_ >= kYieldMs) {
-    emscripten_sleep(ahead >= 1 ? unsigned(ahead) : 0);
+  const double lead = start_ms_ + in_ms(now_) - now;
+  if (lead >= 1 || now - last_yield_ms_ >= kYieldMs) {
+    emscripten_sleep(lead >= 1 ? unsigned(lead) : 0);
     last_yield_ms_ = emscripten_get_now();
     advance_to_page();
   }
@@ -227,7 +235,7 @@ void WebHost::pace() {
 // A scripted run is not paced; it only lets the page draw now and then.
 void WebHost::yield_now_and_then() {
   const double now = emscripten_get_now();
-  if (now - last_yield_ms_ < 50) return;
+  if (now - last_yield_ms_ < kScriptYieldMs) return;
   emscripten_sleep(0);
   last_yield_ms_ = emscripten_get_now();
 }
@@ -255,7 +263,7 @@ EMSCRIPTEN_KEEPALIVE void web_mouse(int x, int y) {
 
 // `at_ms`: the event's timeStamp.
 EMSCRIPTEN_KEEPALIVE void web_button(int button, int down, double at_ms) {
-  pc::inbox().button(button, down != 0, at_ms > 0 ? uint64_t(at_ms * 1e6) : 0);
+  pc::inbox().button(button, down != 0, pc::RealTime(at_ms > 0 ? uint64_t(at_ms * 1e6) : 0));
 }
 
 // 1 while the program has work a closed page would lose.

@@ -20,9 +20,9 @@ class WebHost final : public Host {
   explicit WebHost(std::unique_ptr<HeadlessHost> script);
   ~WebHost() override;
 
-  uint64_t now_us() override;
-  void wait_until_us(uint64_t t) override;
-  void charge_ns(uint64_t ns) override;
+  MachineTime now() override;
+  void wait_until(MachineTime t) override;
+  void charge(MachineTime work) override;
   void idle(uint32_t streak) override;
   void poll() override;
   void speaker(unsigned hz) override;
@@ -33,14 +33,15 @@ class WebHost final : public Host {
 
  private:
   void present();
-  uint64_t page_ns() const;
+  // Page time since machine time 0.
+  RealTime page_time() const;
   void advance_to_page();
   void pace();
   void yield_now_and_then();
 
   std::unique_ptr<HeadlessHost> script_;
-  uint64_t now_ns_ = 0;
-  uint64_t next_present_ns_ = 0;
+  MachineTime now_{};
+  MachineTime next_present_{};
   double start_ms_ = 0;       // page time of machine time 0
   double last_yield_ms_ = 0;  // page time of the page's last turn
   Frame frame_;
