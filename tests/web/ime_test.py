@@ -192,6 +192,7 @@ def main():
     ap.add_argument("--shots", type=Path, help="where the screenshots go")
     ap.add_argument("--chromium", default=shutil.which("chromium") or "chromium")
     a = ap.parse_args()
+    a.site, a.native = a.site.resolve(), a.native.resolve()  # bexta runs in a folder of its own
     missing = [pkg for path, pkg in NEEDED.items() if not glob.glob(path)]
     if not shutil.which(a.chromium):
         missing.append("chromium")
@@ -202,7 +203,7 @@ def main():
         a.shots.mkdir(parents=True, exist_ok=True)
 
     home = Path(tempfile.mkdtemp(prefix="ime-home-"))
-    httpd = serve(a.site.resolve(), Results())
+    httpd = serve(a.site, Results())
     base = f"http://127.0.0.1:{httpd.server_address[1]}"
     d = None
     passed = failed = 0
