@@ -29,6 +29,8 @@ TEST_PACKAGES += clang libclang-rt-14-dev           # the fuzzers
 TEST_PACKAGES += emscripten chromium                # the web build and its browser test
 TEST_PACKAGES += npm                                # the web build's ical.js, from the npm registry
 TEST_PACKAGES += xdotool                            # the X tests, bench/live and bench/veko in a window
+TEST_PACKAGES += ibus-unikey ibus-gtk3              # Telex through IBus, in the page and the window
+TEST_PACKAGES += imagemagick                        # screenshots of the X screen, by import
 
 PREFIX ?= /usr/local
 DESTDIR ?=
@@ -107,9 +109,11 @@ web: build
 	  -DHOST_TOOLS=$(abspath $(BUILD))/bin -DSITE_DIR=$(abspath build-web) >/dev/null
 	cmake --build $(BUILD)/web -j $(JOBS)
 
-# The same scripts in headless Chromium and in the native headless host.
+# The same scripts in headless Chromium and in the native headless host; then Telex through
+# IBus into the page in a Chromium window and into the native window.
 web-test: web
 	$(PYTHON3) tests/web/browser_test.py --site build-web --native $(BUILD)/bin --out $(BUILD)/web-test
+	$(PYTHON3) tests/web/ime_test.py --site build-web --native $(BUILD)/bin --shots $(BUILD)/web-test/ime
 
 # AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite, in a build of their
 # own; the tests that crash on purpose are left out.

@@ -31,7 +31,14 @@ BY_NAME = {
     "/usr/bin/node": "make web",
     "/usr/bin/npm": "make web",
     "/usr/bin/clang++": "make fuzz",
+    "/usr/bin/ibus-daemon": "tests/web/ime_test.py",
+    "/usr/libexec/ibus-engine-unikey": "tests/web/ime_test.py",
+    "/usr/bin/dbus-daemon": "tests/web/ime_test.py",
+    "/usr/bin/import": "tests/web/ime_test.py",
 }
+# GTK's IBus module, under the architecture's folder: Chromium's input methods.
+for module in glob.glob("/usr/lib/*/gtk-3.0/3.0.0/immodules/im-ibus.so")[:1]:
+    BY_NAME[module] = "tests/web/ime_test.py"
 # libFuzzer's runtime, under clang's version.
 for runtime in glob.glob("/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a")[:1]:
     BY_NAME[runtime] = "make fuzz"

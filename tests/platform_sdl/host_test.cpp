@@ -101,6 +101,12 @@ class SdlHostTest : public ::testing::Test {
     std::snprintf(e.text.text, sizeof e.text.text, "%s", s);
     push(e);
   }
+  void editing(const char* s) {
+    SDL_Event e{};
+    e.type = SDL_TEXTEDITING;
+    std::snprintf(e.edit.text, sizeof e.edit.text, "%s", s);
+    push(e);
+  }
   void mouse(int x, int y) {
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
@@ -183,6 +189,35 @@ TEST_F(SdlHostTest, KeysAndTextReachTheKeyboardBuffer) {
   key_down(SDLK_RETURN, SDL_SCANCODE_RETURN);
   poll_later();
   EXPECT_EQ(bytes(), (std::vector<int>{0, 72, 0, 26, 'a', uint8_t("ă"_vn[0]), 13}));
+}
+
+// SDL on IBus queues Enter, Tab or an arrow before the word it made the input method commit.
+TEST_F(SdlHostTest, AKeyThatEndsAnInputMethodsWordComesAfterTheWord) {
+  editing("Hà");
+  key_down(SDLK_TAB, SDL_SCANCODE_TAB);
+  poll_later();
+  EXPECT_TRUE(bytes().empty());
+  text("Hà");
+  editing("");
+  key_up(SDLK_TAB, SDL_SCANCODE_TAB);
+  key_down(SDLK_UP, SDL_SCANCODE_UP);
+  poll_later();
+  EXPECT_EQ(bytes(), (std::vector<int>{'H', uint8_t("à"_vn[0]), 9, 0, 72}));
+
+  // A word the input method keeps open: the key comes all the same, a moment later.
+  machine().keyboard.bytes.clear();
+  editing("x");
+  key_down(SDLK_LEFT, SDL_SCANCODE_LEFT);
+  key_up(SDLK_LEFT, SDL_SCANCODE_LEFT);
+  poll_later();
+  EXPECT_TRUE(bytes().empty());
+  std::this_thread::sleep_for(150ms);
+  poll_later();
+  EXPECT_EQ(bytes(), (std::vector<int>{0, 75}));
+  // Then keys are not held.
+  key_down(SDLK_RETURN, SDL_SCANCODE_RETURN);
+  poll_later();
+  EXPECT_EQ(bytes(), (std::vector<int>{0, 75, 13}));
 }
 
 TEST_F(SdlHostTest, TextTcvn3LacksIsDroppedWithANoteInTheTitle) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <utility>
 
 #include "base/tcvn3.h"
 #include "platform/hosts/sdl/sdl_keys.h"
@@ -134,6 +135,15 @@ TEST(KeyTranslator, TextOfAKeyAlreadyTakenIsDroppedOnce) {
   t.key_down(SDLK_RETURN, SDL_SCANCODE_RETURN, 0);
   t.key_up();
   EXPECT_EQ(t.text("q"), std::vector<PcKey>{key('q', 16)});
+  // Nor the word that an input method commits on it, before its release.
+  const std::pair<SDL_Keycode, SDL_Scancode> ends_a_word[] = {{SDLK_RETURN, SDL_SCANCODE_RETURN},
+                                                              {SDLK_TAB, SDL_SCANCODE_TAB},
+                                                              {SDLK_LEFT, SDL_SCANCODE_LEFT},
+                                                              {SDLK_KP_4, SDL_SCANCODE_KP_4}};
+  for (const auto& [sym, sc] : ends_a_word) {
+    t.key_down(sym, sc, 0);
+    EXPECT_EQ(t.text("Hà").size(), 2u) << SDL_GetScancodeName(sc);
+  }
   t.key_down(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 0);
   t.key_down(SDLK_q, SDL_SCANCODE_Q, 0);
   EXPECT_EQ(t.text("q"), std::vector<PcKey>{key('q', 16)});

@@ -43,6 +43,8 @@ constexpr RealTime kPump = 8ms;
 // so for a while after a key the host pumps every kPump.
 constexpr RealTime kIdlePump = 250ms;
 constexpr RealTime kTyping = 1s;
+// How long a key waits for the word an input method commits before it.
+constexpr RealTime kCommitWait = 100ms;
 constexpr RealTime kTitleNote = 1500ms;                   // a note in the title stays this long
 constexpr RealTime kLastNote = 4s;                        // and what the program said at its end
 constexpr RealTime kSavedNote = 3s;                       // and one that names a file this long
@@ -112,6 +114,8 @@ class SdlHost final : public Host {
   bool pump_due(RealTime now);
   bool pump();
   bool handle(const SDL_Event& e);
+  bool hold(const SDL_Event& e);
+  bool release_held();
   void mouse_at(int x, int y);
   void paste(bool primary);
   void copy_screen();
@@ -159,6 +163,10 @@ class SdlHost final : public Host {
   XConnection x_;
   RealTime last_pump_{}, last_look_{};
   RealTime typing_until_{};
+  // An input method's word is open; the key events held until it commits.
+  bool composing_ = false;
+  std::vector<SDL_Event> held_;
+  RealTime held_until_{};
   bool pumped_ = false;
   bool x_sent_ = false;  // X woke a sleep: pump at the next service point
   bool x_gone_told_ = false;
@@ -429,6 +437,10 @@ bool SdlHost::pump() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) input |= handle(e);
   last_pump_ = last_look_ = real_time();
+  if (!held_.empty() && last_pump_ >= held_until_) {
+    composing_ = false;  // it committed nothing
+    input |= release_held();
+  }
   pumped_ = true;
   x_sent_ = false;
   // The program ends through its clean-up, as on a hang-up.
@@ -441,8 +453,34 @@ bool SdlHost::pump() {
   return input;
 }
 
+// A key that an input method passes on while a word of it is open (Enter,
+// Tab, an arrow) makes it commit the word, but SDL on IBus queues the key
+// before the word: the key waits for it, and the key events after it too.
+bool SdlHost::hold(const SDL_Event& e) {
+  if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return false;
+  if (held_.empty()) {
+    // Shift for a capital leaves the word open.
+    const SDL_Scancode sc = e.key.keysym.scancode;
+    const bool modifier = sc >= SDL_SCANCODE_LCTRL && sc <= SDL_SCANCODE_RGUI;
+    if (!composing_ || e.type == SDL_KEYUP || modifier) return false;
+    held_until_ = real_time() + kCommitWait;
+    typing_until_ = real_time() + kTyping;
+  }
+  held_.push_back(e);
+  return true;
+}
+
+bool SdlHost::release_held() {
+  std::vector<SDL_Event> held;
+  held.swap(held_);
+  bool input = false;
+  for (const SDL_Event& e : held) input |= handle(e);
+  return input;
+}
+
 // Queues the input of one event for the machine; true when there was some.
 bool SdlHost::handle(const SDL_Event& e) {
+  if (hold(e)) return false;
   switch (e.type) {
     case SDL_QUIT:
       inbox_.quit();
@@ -502,8 +540,14 @@ bool SdlHost::handle(const SDL_Event& e) {
       const std::vector<PcKey> typed = keys_.text(e.text.text, &missing);
       if (missing) cue_missing();
       for (const PcKey& k : typed) inbox_.press(k);
-      return !typed.empty();
+      composing_ = false;
+      return release_held() || !typed.empty();
     }
+    case SDL_TEXTEDITING:
+      // The word an input method is making; the program sees it once committed.
+      typing_until_ = real_time() + kTyping;
+      composing_ = e.edit.text[0] != '\0';
+      return !composing_ && release_held();
     case SDL_MOUSEMOTION:
       mouse_at(e.motion.x, e.motion.y);
       return true;

@@ -95,7 +95,14 @@ PcKey KeyTranslator::key_down(SDL_Keycode sym, SDL_Scancode sc, uint16_t mod) {
   // that is none: no text either way.
   const bool ctrl = mod & KMOD_CTRL, alt = mod & KMOD_LALT;
   Key table;
-  swallow_text_ = own || !k.none() || (ctrl != alt && table_key(sc, mod & KMOD_NUM, table));
+  const bool in_table = table_key(sc, mod & KMOD_NUM, table);
+  // Enter, Tab, the arrows and the like type nothing: text after them is an
+  // input method's word, which they made it commit.
+  if (in_table && !types_text(table)) {
+    swallow_text_ = false;
+    return k;
+  }
+  swallow_text_ = own || !k.none() || (ctrl != alt && in_table);
   return k;
 }
 
