@@ -47,8 +47,8 @@ EM_JS(void, page_sleep, (double ms), {
 });
 // clang-format on
 
-// 60 presents a second at the most.
-constexpr MachineTime kPresentEvery{16'666'667};
+// 60 presents a second of the page's time at the most.
+constexpr double kPresentEveryMs = 1000.0 / 60;
 // Machine time that may fall behind the page before it is let go.
 constexpr MachineTime kMaxLag = std::chrono::milliseconds(100);
 // A scripted run lets the page draw at most this often, in page time.
@@ -147,9 +147,10 @@ void WebHost::poll() {
   } else {
     inbox().deliver(m, now_, no_recording());
   }
-  // On the microsecond the machine sees.
-  if (const MachineTime at = std::chrono::floor<MachineMicros>(now()); at >= next_present_) {
-    next_present_ = at + kPresentEvery;
+  // By the page's clock: a scripted run's machine time runs far ahead of it, and the page
+  // shows no more frames than it draws.
+  if (const double ms = emscripten_get_now(); ms >= next_present_ms_) {
+    next_present_ms_ = ms + kPresentEveryMs;
     present();
   }
 }

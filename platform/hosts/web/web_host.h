@@ -41,9 +41,9 @@ class WebHost final : public Host {
 
   std::unique_ptr<HeadlessHost> script_;
   MachineTime now_{};
-  MachineTime next_present_{};
-  double start_ms_ = 0;       // page time of machine time 0
-  double last_yield_ms_ = 0;  // page time of the page's last turn
+  double next_present_ms_ = 0;  // in the page's time
+  double start_ms_ = 0;         // page time of machine time 0
+  double last_yield_ms_ = 0;    // page time of the page's last turn
   Frame frame_;
   std::vector<uint8_t> rgba_;  // the canvas's bytes
   int shown_w_ = 0, shown_h_ = 0;
