@@ -33,6 +33,8 @@ class WebHost final : public Host {
 
  private:
   void present();
+  void present_if_due();
+  MachineTime next_frame() const;
   // Page time since machine time 0.
   RealTime page_time() const;
   void advance_to_page();
@@ -47,6 +49,7 @@ class WebHost final : public Host {
   Frame frame_;
   std::vector<uint8_t> rgba_;  // the canvas's bytes
   int shown_w_ = 0, shown_h_ = 0;
+  bool tone_ = false;
 };
 
 // The running web host, or null.
