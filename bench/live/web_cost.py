@@ -4,7 +4,10 @@
 1. CPU: veko's main screen at 2x on the X display in DISPLAY, for SECONDS:
    the native window (--host=sdl --scale=2), then the page in a Chromium
    window (device scale 2), as the share of a core of its renderer, its GPU
-   process and all of Chromium.
+   process and all of Chromium; then the floor, a page that only puts as
+   many pixels on a canvas as often as the page does for veko
+   (page_floor.html: 50 puts a second of 640 x 280, as measured of veko's
+   main screen in the page).
 2. Speed: unpaced machine time on veko's main screen (a headless script that
    waits), natively (--host=headless) and in the page (?script=, headless
    Chromium), less the same run without the wait.
@@ -82,19 +85,19 @@ def native_window():
     return r["native"]
 
 
-def page_window(port, label, shots):
+def page_window(port, path, label, shots):
     profile = tempfile.mkdtemp(prefix="pc-bench-")
     root = ["--no-sandbox"] if hasattr(os, "geteuid") and os.geteuid() == 0 else []
     p = subprocess.Popen(["chromium", *root, "--no-first-run", "--user-data-dir=" + profile,
                           "--force-device-scale-factor=2", "--window-size=760,580",
                           "--autoplay-policy=no-user-gesture-required",
-                          f"--app=http://127.0.0.1:{port}/veko.html"],
+                          f"--app=http://127.0.0.1:{port}/{path}"],
                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(4)
     subprocess.run(["xdotool", "mousemove", "700", "500", "click", "1"])  # the page's focus
     keys(p.pid, "z", "z", "z")
     time.sleep(5)
-    if shots:
+    if shots and label:
         subprocess.run(["import", "-window", "root", str(shots / f"{label}-veko-window.png")])
 
     def groups():
@@ -141,14 +144,22 @@ results = browser_test.Results()
 httpd = browser_test.serve(site, results)
 port = httpd.server_address[1]
 n = native_window()
-w = page_window(port, sys.argv[5] if len(sys.argv) > 5 else "page",
+w = page_window(port, "veko.html", sys.argv[5] if len(sys.argv) > 5 else "page",
                 Path(sys.argv[4]) if len(sys.argv) > 4 else None)
+with tempfile.TemporaryDirectory() as floor_site:
+    (Path(floor_site) / "floor.html").write_bytes((Path(__file__).parent / "page_floor.html").read_bytes())
+    floor_httpd = browser_test.serve(Path(floor_site), browser_test.Results())
+    f = page_window(floor_httpd.server_address[1], "floor.html?fps=50&rows=280", None, None)
+    floor_httpd.shutdown()
 print(f"CPU over {secs:.0f} s, veko's main screen at 2x on {os.environ.get('DISPLAY')}:")
 print(f"  native window      {n:6.2f}% of a core")
 print(f"  page: renderer     {w['renderer']:6.2f}%")
 print(f"        GPU process  {w['gpu']:6.2f}%")
 print(f"        renderer+GPU {w['renderer'] + w['gpu']:6.2f}%  ({(w['renderer'] + w['gpu']) / max(n, 0.01):.1f} x native)")
 print(f"        all Chromium {w['all']:6.2f}%")
+print(f"  floor page: renderer+GPU {f['renderer'] + f['gpu']:6.2f}%  "
+      f"({(f['renderer'] + f['gpu']) / max(n, 0.01):.1f} x native; the page is "
+      f"{(w['renderer'] + w['gpu']) / max(f['renderer'] + f['gpu'], 0.01):.2f} x the floor)")
 native, page = unpaced(port)
 print(f"{UNPACED_S} s of unpaced machine time: native {native:.2f} s, page {page:.2f} s "
       f"({page / native:.1f} x)")

@@ -47,8 +47,8 @@ EM_JS(void, page_sleep, (double ms), {
 });
 // clang-format on
 
-// 60 presents a second at the most.
-constexpr MachineTime kPresentEvery{16'666'667};
+// 60 presents a second of the page's time at the most.
+constexpr double kPresentEveryMs = 1000.0 / 60;
 // Machine time that may fall behind the page before it is let go.
 constexpr MachineTime kMaxLag = std::chrono::milliseconds(100);
 // A scripted run lets the page draw at most this often, in page time.
@@ -108,7 +108,8 @@ void WebHost::wait_until(MachineTime t) {
     yield_now_and_then();
     return;
   }
-  // Sleeps until the target; input cuts the sleep short.
+  // Sleeps until the target; input cuts the sleep short. A wait that ends
+  // before the next frame takes no page time: machine time runs on to it.
   const MachineTime target = inbox().wait_until(t);
   for (;;) {
     const RealTime page = page_time();
@@ -116,7 +117,12 @@ void WebHost::wait_until(MachineTime t) {
       now_ = std::max(now_, std::min(target, page));
       return;
     }
-    page_sleep(in_ms(target - page));
+    present_if_due();
+    if (target < next_frame()) {
+      now_ = std::max(now_, target);
+      return;
+    }
+    page_sleep(in_ms(std::min<MachineTime>(target, std::max(next_frame(), page)) - page));
     last_yield_ms_ = emscripten_get_now();
     advance_to_page();
   }
@@ -147,15 +153,34 @@ void WebHost::poll() {
   } else {
     inbox().deliver(m, now_, no_recording());
   }
-  // On the microsecond the machine sees.
-  if (const MachineTime at = std::chrono::floor<MachineMicros>(now()); at >= next_present_) {
-    next_present_ = at + kPresentEvery;
+  present_if_due();
+}
+
+// By the page's clock: a scripted run's machine time runs far ahead of it, and the page
+// shows no more frames than it draws.
+void WebHost::present_if_due() {
+  if (const double ms = emscripten_get_now(); ms >= next_present_ms_) {
+    next_present_ms_ = ms + kPresentEveryMs;
     present();
   }
 }
 
+// Machine time may run past the page's until the next frame, so that the page sleeps about
+// once a frame; not while a tone sounds.
+MachineTime WebHost::next_frame() const {
+  const double ms = next_present_ms_ - start_ms_;
+  return tone_ || ms <= 0 ? MachineTime{} : MachineTime(uint64_t(ms * 1e6));
+}
+
 void WebHost::speaker(unsigned hz) {
-  if (script_) script_->speaker(hz);
+  if (script_) {
+    script_->speaker(hz);
+  } else if (hz && !tone_) {
+    // A tone starts when machine time says, not up to a frame early.
+    const RealTime page = page_time();
+    if (now_ > page) page_sleep(in_ms(now_ - page));
+  }
+  tone_ = hz != 0;
   page_speaker(int(hz));
 }
 
@@ -220,13 +245,14 @@ void WebHost::advance_to_page() {
   if (page > now_ + kMaxLag) start_ms_ += in_ms(page - now_ - kMaxLag);
 }
 
-// Sleeps while machine time is past the page's, and gives the page a turn
-// at least every kYieldMs.
+// Sleeps once machine time is past the page's and its next frame, and gives
+// the page a turn at least every kYieldMs.
 void WebHost::pace() {
   const double now = emscripten_get_now();
   const double lead = start_ms_ + in_ms(now_) - now;
-  if (lead >= 1 || now - last_yield_ms_ >= kYieldMs) {
-    emscripten_sleep(lead >= 1 ? unsigned(lead) : 0);
+  const bool ahead = lead >= 1 && now_ >= next_frame();
+  if (ahead || now - last_yield_ms_ >= kYieldMs) {
+    emscripten_sleep(ahead ? unsigned(lead) : 0);
     last_yield_ms_ = emscripten_get_now();
     advance_to_page();
   }

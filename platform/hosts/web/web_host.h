@@ -33,6 +33,8 @@ class WebHost final : public Host {
 
  private:
   void present();
+  void present_if_due();
+  MachineTime next_frame() const;
   // Page time since machine time 0.
   RealTime page_time() const;
   void advance_to_page();
@@ -41,12 +43,13 @@ class WebHost final : public Host {
 
   std::unique_ptr<HeadlessHost> script_;
   MachineTime now_{};
-  MachineTime next_present_{};
-  double start_ms_ = 0;       // page time of machine time 0
-  double last_yield_ms_ = 0;  // page time of the page's last turn
+  double next_present_ms_ = 0;  // in the page's time
+  double start_ms_ = 0;         // page time of machine time 0
+  double last_yield_ms_ = 0;    // page time of the page's last turn
   Frame frame_;
   std::vector<uint8_t> rgba_;  // the canvas's bytes
   int shown_w_ = 0, shown_h_ = 0;
+  bool tone_ = false;
 };
 
 // The running web host, or null.
