@@ -109,7 +109,12 @@ def page_window(port, path, label, shots):
         }
 
     r = measure(groups)
-    p.terminate()
+    # /usr/bin/chromium is a script: its browser is a child that outlives it.
+    for pid in processes(profile):
+        try:
+            os.kill(pid, 15)
+        except OSError:
+            pass
     p.wait()
     return r
 
