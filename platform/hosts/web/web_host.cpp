@@ -122,7 +122,7 @@ void WebHost::wait_until(MachineTime t) {
       now_ = std::max(now_, target);
       return;
     }
-    page_sleep(in_ms(std::min<MachineTime>(target, std::max(next_frame(), page)) - page));
+    page_sleep(in_ms(std::min<MachineTime>(target, std::max(present_due(), page)) - page));
     last_yield_ms_ = emscripten_get_now();
     advance_to_page();
   }
@@ -165,11 +165,16 @@ void WebHost::present_if_due() {
   }
 }
 
+// The machine time of the next present.
+MachineTime WebHost::present_due() const {
+  const double ms = next_present_ms_ - start_ms_;
+  return ms <= 0 ? MachineTime{} : MachineTime(uint64_t(ms * 1e6));
+}
+
 // Machine time may run past the page's until the next frame, so that the page sleeps about
 // once a frame; not while a tone sounds.
 MachineTime WebHost::next_frame() const {
-  const double ms = next_present_ms_ - start_ms_;
-  return tone_ || ms <= 0 ? MachineTime{} : MachineTime(uint64_t(ms * 1e6));
+  return tone_ ? MachineTime{} : present_due();
 }
 
 void WebHost::speaker(unsigned hz) {
@@ -245,17 +250,20 @@ void WebHost::advance_to_page() {
   if (page > now_ + kMaxLag) start_ms_ += in_ms(page - now_ - kMaxLag);
 }
 
-// Sleeps once machine time is past the page's and its next frame, and gives
-// the page a turn at least every kYieldMs.
+// Sleeps once machine time is past the page's and its next frame, input
+// cutting the sleep short, and gives the page a turn at least every kYieldMs.
 void WebHost::pace() {
   const double now = emscripten_get_now();
   const double lead = start_ms_ + in_ms(now_) - now;
-  const bool ahead = lead >= 1 && now_ >= next_frame();
-  if (ahead || now - last_yield_ms_ >= kYieldMs) {
-    emscripten_sleep(ahead ? unsigned(lead) : 0);
-    last_yield_ms_ = emscripten_get_now();
-    advance_to_page();
+  if (lead >= 1 && now_ >= next_frame()) {
+    page_sleep(lead);
+  } else if (now - last_yield_ms_ >= kYieldMs) {
+    emscripten_sleep(0);
+  } else {
+    return;
   }
+  last_yield_ms_ = emscripten_get_now();
+  advance_to_page();
 }
 
 // A scripted run is not paced; it only lets the page draw now and then.

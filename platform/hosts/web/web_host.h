@@ -34,6 +34,7 @@ class WebHost final : public Host {
  private:
   void present();
   void present_if_due();
+  MachineTime present_due() const;
   MachineTime next_frame() const;
   // Page time since machine time 0.
   RealTime page_time() const;
